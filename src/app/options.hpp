@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace qm {
+
+enum class Edition { Standard, Dutch };
+
+// What the command line asks for. `--help` lists every option.
+struct Options {
+    std::optional<std::string> script;  // file, or "-" for standard input
+    bool window = false;                // with --script: show the window while the script runs
+    std::string dataDir;                // empty: $XDG_DATA_HOME/quillmere
+    std::string assetDir;               // empty: next to the binary, else the build's folder
+    std::string contentDir;             // puzzle files to use instead of the shipped ones
+    std::string lang;                   // device language the game sees ("tr", "fr"); empty: locale
+    std::string scene;                  // start in this scene instead of the scene list's first
+    std::uint64_t seed = 0;             // 0: from the clock
+    bool seedGiven = false;
+    Edition edition = Edition::Standard;
+    int width = 540, height = 960;      // window size in pixels
+    bool help = false;
+    bool version = false;
+};
+
+// Parses argv. Returns false with a message for anything it does not understand.
+bool parseOptions(int argc, char** argv, Options& out, std::string& error);
+std::string usageText();
+
+}  // namespace qm

@@ -1,0 +1,277 @@
+#include "engine/scene/scene_loader.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log/log.hpp"
+#include "engine/scene/component_registry.hpp"
+#include "engine/scene/field_reader.hpp"
+
+namespace qm {
+
+using nlohmann::json;
+
+std::string SceneLoadError::text() const {
+    std::string t = "scene file " + file;
+    if (!object.empty()) t += ", object " + object;
+    return t + ": " + message;
+}
+
+namespace {
+
+struct Pending {
+    SceneObject* object;
+    std::unique_ptr<FieldReader> reader;
+};
+
+struct BuildContext {
+    Scene& scene;
+    const std::string& file;
+    Scene* templateScene;
+    std::vector<Pending> pending;
+    std::vector<std::shared_ptr<json>> keepAlive;  // component entries the readers point into
+    SceneLoadError* error;
+    int depth = 0;
+};
+
+bool fail(BuildContext& ctx, const std::string& object, const std::string& message) {
+    if (ctx.error->message.empty()) *ctx.error = {ctx.file, object, message};
+    return false;
+}
+
+bool readVec(const json& obj, const char* key, Vec2& out, bool allowScalar = false) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
+        out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
+        return true;
+    }
+    if (allowScalar && it->is_number()) {
+        out = {it->get<float>(), it->get<float>()};
+        return true;
+    }
+    return false;
+}
+
+// Merges a template with the keys of the object that uses it.
+bool expandTemplate(BuildContext& ctx, const json& def, json& out, const std::string& where) {
+    auto use = def.find("use");
+    if (use == def.end()) {
+        out = def;
+        return true;
+    }
+    const json* tpl = use->is_string() ? ctx.scene.templateDefinition(use->get<std::string>()) : nullptr;
+    if (!tpl) return fail(ctx, where, "unknown template " + use->dump());
+    json base = *tpl;
+    if (base.contains("use")) {
+        json nested;
+        if (!expandTemplate(ctx, base, nested, where)) return false;
+        base = std::move(nested);
+    }
+    for (auto& [k, v] : def.items())
+        if (k != "use") base[k] = v;
+    out = std::move(base);
+    return true;
+}
+
+SceneObject* build(BuildContext& ctx, const json& rawDef, SceneObject* parent) {
+    std::string where = parent ? parent->path() + "/?" : "root";
+    if (!rawDef.is_object()) {
+        fail(ctx, where, "an object must be a JSON object");
+        return nullptr;
+    }
+    if (++ctx.depth > 64) {
+        fail(ctx, where, "objects nested too deeply (or a template uses itself)");
+        return nullptr;
+    }
+    auto defPtr = std::make_shared<json>();
+    if (!expandTemplate(ctx, rawDef, *defPtr, where)) return nullptr;
+    const json& def = *defPtr;
+
+    auto nameIt = def.find("name");
+    if (nameIt == def.end() || !nameIt->is_string() || nameIt->get<std::string>().empty()) {
+        fail(ctx, where, "an object needs a non-empty \"name\"");
+        return nullptr;
+    }
+    auto owned = std::make_unique<SceneObject>(nameIt->get<std::string>());
+    SceneObject* obj = owned.get();
+    if (parent) {
+        parent->addChild(std::move(owned));
+    } else {
+        // Only the scene root arrives without a parent: its fields go onto the scene's root.
+        obj = &ctx.scene.root();
+        obj->setName(nameIt->get<std::string>());
+    }
+    where = obj->path();
+
+    RectTransform& rt = obj->rect();
+    Vec2 anchor = rt.anchorMin;
+    bool ok = readVec(def, "anchor", anchor);
+    if (def.contains("anchor")) rt.anchorMin = rt.anchorMax = anchor;
+    ok = ok && readVec(def, "anchorMin", rt.anchorMin) && readVec(def, "anchorMax", rt.anchorMax) &&
+         readVec(def, "position", rt.position) && readVec(def, "size", rt.size) &&
+         readVec(def, "pivot", rt.pivot) && readVec(def, "scale", rt.scale, true);
+    if (!ok) {
+        fail(ctx, where, "anchor, position, size, pivot and scale must be [x, y]");
+        return nullptr;
+    }
+    if (auto it = def.find("rotation"); it != def.end()) {
+        if (!it->is_number()) return fail(ctx, where, "\"rotation\" must be a number"), nullptr;
+        rt.rotation = it->get<float>();
+    }
+    if (auto it = def.find("color"); it != def.end()) {
+        Color c;
+        if (!it->is_string() || !Color::parse(it->get<std::string>().c_str(), c))
+            return fail(ctx, where, "\"color\" must be \"#rrggbb\" or \"#rrggbbaa\""), nullptr;
+        obj->setColor(c);
+    }
+    if (auto it = def.find("alpha"); it != def.end()) {
+        if (!it->is_number()) return fail(ctx, where, "\"alpha\" must be a number"), nullptr;
+        obj->setAlpha(it->get<float>());
+    }
+    if (auto it = def.find("active"); it != def.end()) {
+        if (!it->is_boolean()) return fail(ctx, where, "\"active\" must be true or false"), nullptr;
+        // Nothing is awoken yet, so no enable or disable hook runs here.
+        obj->setActive(it->get<bool>());
+    }
+
+    if (auto it = def.find("components"); it != def.end()) {
+        if (!it->is_array()) return fail(ctx, where, "\"components\" must be a list"), nullptr;
+        for (const json& entry : *it) {
+            if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
+                return fail(ctx, where, "each component needs a \"type\""), nullptr;
+            std::string type = entry["type"].get<std::string>();
+            auto comp = ComponentRegistry::global().create(type);
+            if (!comp) return fail(ctx, where, "unknown component type '" + type + "'"), nullptr;
+            Component& c = obj->attach(std::move(comp));
+            auto entryCopy = std::make_shared<json>(entry);
+            ctx.keepAlive.push_back(entryCopy);
+            auto reader = std::make_unique<FieldReader>(*entryCopy);
+            c.readFields(*reader);
+            if (!reader->errors().empty())
+                return fail(ctx, where, type + ": " + reader->errors().front()), nullptr;
+            ctx.pending.push_back({obj, std::move(reader)});
+        }
+    }
+    if (auto it = def.find("children"); it != def.end()) {
+        if (!it->is_array()) return fail(ctx, where, "\"children\" must be a list"), nullptr;
+        for (const json& ch : *it)
+            if (!build(ctx, ch, obj)) return nullptr;
+    }
+    ctx.scene.rememberDefinition(*obj, defPtr);
+    --ctx.depth;
+    return obj;
+}
+
+// Second pass: references and handler bindings, once every object and handler exists.
+bool resolve(BuildContext& ctx, SceneObject* subtreeRoot) {
+    // Handlers first: every component registers what it offers.
+    std::vector<Component*> comps;
+    for (Pending& p : ctx.pending) {
+        for (auto& c : p.object->components()) {
+            if (std::find(comps.begin(), comps.end(), c.get()) == comps.end()) {
+                comps.push_back(c.get());
+                c->registerHandlers(ctx.scene.handlers());
+            }
+        }
+    }
+    for (Pending& p : ctx.pending) {
+        const std::string where = p.object->path();
+        for (auto& r : p.reader->pendingRefs()) {
+            SceneObject* target = nullptr;
+            // Inside an instantiated subtree a reference finds its own copy first.
+            if (subtreeRoot && !r.path.empty() && r.path[0] == '@')
+                target = subtreeRoot->findByName(std::string_view(r.path).substr(1));
+            if (!target && subtreeRoot && r.path[0] != '@') target = subtreeRoot->findPath(r.path);
+            if (!target) target = ctx.scene.find(r.path);
+            if (!target) {
+                if (r.optional) continue;
+                return fail(ctx, where, "field '" + r.field + "' names missing object '" + r.path + "'");
+            }
+            if (!r.assign(target))
+                return fail(ctx, where, "field '" + r.field + "': object '" + r.path +
+                                            "' lacks the component the field needs");
+        }
+        for (auto& h : p.reader->pendingHandlers()) {
+            const auto* fn = ctx.scene.handlers().find(h.binding->name);
+            if (!fn)
+                return fail(ctx, where, "field '" + h.field + "' names missing handler '" +
+                                            h.binding->name + "'");
+            h.binding->fn = *fn;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string SceneLoader::parseErrorText(const std::string& text) {
+    try {
+        json probe = json::parse(text);
+        (void)probe;
+    } catch (const json::parse_error& e) {
+        return std::string("is not valid JSON: ") + e.what();
+    }
+    return "is not valid JSON";
+}
+
+std::unique_ptr<Scene> SceneLoader::loadFile(Engine& engine, const std::string& path,
+                                             SceneLoadError& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = {path, "", "cannot be read"};
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    json doc = json::parse(ss.str(), nullptr, false);
+    if (doc.is_discarded()) {
+        error = {path, "", parseErrorText(ss.str())};
+        return nullptr;
+    }
+    auto scene = loadJson(engine, doc, path, error);
+    if (scene) scene->setFile(path);
+    return scene;
+}
+
+std::unique_ptr<Scene> SceneLoader::loadJson(Engine& engine, const json& doc,
+                                             const std::string& fileLabel, SceneLoadError& error) {
+    error = {};
+    if (!doc.is_object() || !doc.contains("root")) {
+        error = {fileLabel, "", "needs a JSON object with a \"root\" object"};
+        return nullptr;
+    }
+    std::string name = doc.value("name", std::string("Scene"));
+    Vec2 screen{540.f, 960.f};
+    if (!readVec(doc, "screen", screen)) {
+        error = {fileLabel, "", "\"screen\" must be [width, height]"};
+        return nullptr;
+    }
+    auto scene = std::make_unique<Scene>(engine, name, screen);
+    if (auto it = doc.find("templates"); it != doc.end()) {
+        if (!it->is_object()) {
+            error = {fileLabel, "", "\"templates\" must be an object"};
+            return nullptr;
+        }
+        for (auto& [k, v] : it->items()) scene->addTemplate(k, v);
+    }
+    BuildContext ctx{*scene, fileLabel, scene.get(), {}, {}, &error};
+    if (!build(ctx, doc["root"], nullptr) || !resolve(ctx, nullptr)) return nullptr;
+    return scene;
+}
+
+SceneObject* SceneLoader::instantiate(Scene& scene, const json& definition, SceneObject* parent) {
+    SceneLoadError error;
+    BuildContext ctx{scene, scene.file().empty() ? scene.name() : scene.file(), &scene, {}, {}, &error};
+    SceneObject* obj = build(ctx, definition, parent);
+    if (obj && resolve(ctx, obj)) {
+        scene.awaken(*obj);
+        return obj;
+    }
+    Log::error("instantiate failed: " + error.text());
+    if (obj) obj->destroy();
+    return nullptr;
+}
+
+}  // namespace qm
