@@ -33,11 +33,40 @@ struct BuildContext {
     std::vector<std::shared_ptr<json>> keepAlive;  // component entries the readers point into
     SceneLoadError* error;
     int depth = 0;
+    std::string baseDir;  // where "include" paths start
 };
 
 bool fail(BuildContext& ctx, const std::string& object, const std::string& message) {
     if (ctx.error->message.empty()) *ctx.error = {ctx.file, object, message};
     return false;
+}
+
+std::string dirOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+// Reads the object definition of an "include": a file of its own beside the scene file, so a
+// large screen can live in several files. Only plain relative names are taken.
+bool readInclude(BuildContext& ctx, const json& def, json& out, const std::string& where) {
+    const json& inc = def["include"];
+    if (!inc.is_string()) return fail(ctx, where, "\"include\" must be a file name");
+    std::string rel = inc.get<std::string>();
+    if (rel.empty() || rel[0] == '/' || rel.find("..") != std::string::npos)
+        return fail(ctx, where, "include '" + rel + "' must be a relative name inside the scenes folder");
+    std::string path = ctx.baseDir + "/" + rel;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(ctx, where, "include '" + rel + "' cannot be read");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = json::parse(ss.str(), nullptr, false);
+    if (out.is_discarded())
+        return fail(ctx, where, "include '" + rel + "' " + SceneLoader::parseErrorText(ss.str()));
+    if (!out.is_object()) return fail(ctx, where, "include '" + rel + "' must hold one object");
+    // Keys next to "include" override the included object's own.
+    for (auto& [k, v] : def.items())
+        if (k != "include") out[k] = v;
+    return true;
 }
 
 bool readVec(const json& obj, const char* key, Vec2& out, bool allowScalar = false) {
@@ -86,7 +115,13 @@ SceneObject* build(BuildContext& ctx, const json& rawDef, SceneObject* parent) {
         return nullptr;
     }
     auto defPtr = std::make_shared<json>();
-    if (!expandTemplate(ctx, rawDef, *defPtr, where)) return nullptr;
+    if (rawDef.contains("include")) {
+        json included;
+        if (!readInclude(ctx, rawDef, included, where)) return nullptr;
+        if (!expandTemplate(ctx, included, *defPtr, where)) return nullptr;
+    } else if (!expandTemplate(ctx, rawDef, *defPtr, where)) {
+        return nullptr;
+    }
     const json& def = *defPtr;
 
     auto nameIt = def.find("name");
@@ -257,6 +292,7 @@ std::unique_ptr<Scene> SceneLoader::loadJson(Engine& engine, const json& doc,
         for (auto& [k, v] : it->items()) scene->addTemplate(k, v);
     }
     BuildContext ctx{*scene, fileLabel, scene.get(), {}, {}, &error};
+    ctx.baseDir = dirOf(fileLabel);
     if (!build(ctx, doc["root"], nullptr) || !resolve(ctx, nullptr)) return nullptr;
     return scene;
 }
@@ -264,6 +300,7 @@ std::unique_ptr<Scene> SceneLoader::loadJson(Engine& engine, const json& doc,
 SceneObject* SceneLoader::instantiate(Scene& scene, const json& definition, SceneObject* parent) {
     SceneLoadError error;
     BuildContext ctx{scene, scene.file().empty() ? scene.name() : scene.file(), &scene, {}, {}, &error};
+    ctx.baseDir = dirOf(scene.file());
     SceneObject* obj = build(ctx, definition, parent);
     if (obj && resolve(ctx, obj)) {
         scene.awaken(*obj);
