@@ -158,6 +158,22 @@ TEST_F(PrefsTest, FlushCheckpointsTheLogIntoTheMainFile) {
     EXPECT_EQ(p->getInt("k49"), 49);
 }
 
+TEST_F(PrefsTest, ASecondOpenWhileInUseIsRefusedAndNothingIsMovedAside) {
+    auto first = openStore();
+    ASSERT_TRUE(first);
+    first->setInt("diamonds", 300);
+    std::string err;
+    EXPECT_EQ(Prefs::open(dir.file("prefs.db"), &err), nullptr);
+    EXPECT_NE(err.find("locked"), std::string::npos) << err;
+    EXPECT_TRUE(backupsIn(dir.path(), "prefs.db").empty());
+    EXPECT_EQ(first->getInt("diamonds"), 300);
+    first->setInt("diamonds", 301);
+    first.reset();
+    auto again = openStore();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->getInt("diamonds"), 301);
+}
+
 TEST(PrefsMemory, InMemoryStoreWorksAndKeepsNothing) {
     auto p = Prefs::open(":memory:");
     ASSERT_TRUE(p);

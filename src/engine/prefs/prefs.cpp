@@ -82,7 +82,9 @@ std::unique_ptr<Prefs> Prefs::open(const std::string& path, std::string* error) 
                    (p->db_ ? sqlite3_errmsg(p->db_) : sqlite3_errstr(rc));
             return {OpenResult::Failed, nullptr};
         }
-        sqlite3_busy_timeout(p->db_, 2000);
+        // Another process holding the store is waited for briefly, then reported, never
+        // mistaken for a broken file.
+        sqlite3_busy_timeout(p->db_, 200);
         if (sqlite3_db_readonly(p->db_, "main") == 1) {
             *why = "cannot write " + p->path_ + ": the file or its folder is read-only";
             return {OpenResult::Failed, nullptr};
@@ -94,6 +96,12 @@ std::unique_ptr<Prefs> Prefs::open(const std::string& path, std::string* error) 
         };
         // Checks only read the file, so a file that fails them is moved aside exactly as found.
         if (!inMemory) {
+            // The one game process keeps the store to itself while it runs: no shared-memory
+            // index, a third of the cost per read and write, and a second instance on the same
+            // data folder is refused instead of interleaving its writes. Set before the first
+            // access so the log index lives in our memory.
+            rc = execSimple(p->db_, "PRAGMA locking_mode=EXCLUSIVE");
+            if (rc != SQLITE_OK) return fail(rc, "locking_mode");
             sqlite3_stmt* qc = nullptr;
             rc = sqlite3_prepare_v2(p->db_, "PRAGMA quick_check", -1, &qc, nullptr);
             if (rc != SQLITE_OK) return fail(rc, "quick_check");

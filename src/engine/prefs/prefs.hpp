@@ -18,7 +18,10 @@ namespace qm {
 // few commits before the crash may be lost, but the file stays consistent. flush() checkpoints
 // the log into the main file and syncs it, after which everything so far survives power loss.
 //
-// Single-threaded: use one instance from the main thread.
+// Single-threaded: use one instance from the main thread. The open store is locked to this
+// process until it is closed; another open of the same file (in any process) fails with
+// "database is locked" instead of writing beside it. Inspect the file with sqlite3 after the
+// game exits.
 class Prefs {
   public:
     // Opens (creating when needed) the store at `path`; ":memory:" gives a store that lives only
