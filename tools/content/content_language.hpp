@@ -1,0 +1,25 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm::content {
+
+enum class Lang { TR, EN, ES, DE, RU, DU };
+
+struct LanguageInfo {
+    Lang lang;
+    std::string code;   // "TR", "EN", ...
+    std::string file1;  // houses 1 to 20
+    std::string file2;  // library houses 21 to 26
+};
+
+class ContentLanguage {
+  public:
+    static const std::vector<LanguageInfo>& all();
+    static const LanguageInfo& info(Lang lang);
+    static std::optional<Lang> fromCode(std::string_view code);
+};
+
+}  // namespace qm::content

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "candidate.hpp"
+#include "content_language.hpp"
+
+namespace qm::content {
+
+// Where each language's dictionary data lies.
+struct SourcePaths {
+    std::string share = "/usr/share";  // Debian's data folder
+    std::string turkish;               // the unpacked nlptoolkit-wordnet package
+};
+
+class ContentSources {
+  public:
+    // Every file the language is built from, spell list included.
+    static std::vector<std::string> files(Lang lang, const SourcePaths& paths);
+    static std::string spellList(Lang lang, const SourcePaths& paths);
+    static std::vector<Candidate> candidates(Lang lang, const SourcePaths& paths);
+    // The folder the install script unpacks the npm package into.
+    static std::string defaultTurkishDir();
+};
+
+}  // namespace qm::content

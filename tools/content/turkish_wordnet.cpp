@@ -1,0 +1,176 @@
+#include "turkish_wordnet.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "alphabet.hpp"
+#include "source_file.hpp"
+
+namespace qm::content {
+namespace {
+
+const char* const kHistorical[] = {"1901", "1944", "1955", "1959", "1966",
+                                   "1969", "1974", "1983", "1988", "1998"};
+
+// word -> its flags in a lexicon file ("kitap IS_SD CL_ISIM").
+std::map<std::string, std::set<std::string>> readLexicon(const std::string& path) {
+    std::map<std::string, std::set<std::string>> out;
+    SourceFile file(path);
+    file.eachLine([&](std::string_view line, size_t) {
+        size_t space = line.find(' ');
+        std::string word(line.substr(0, space));
+        if (word.empty()) return;
+        auto& flags = out[word];
+        while (space != std::string_view::npos) {
+            size_t next = line.find(' ', space + 1);
+            flags.insert(std::string(line.substr(space + 1, next - space - 1)));
+            space = next;
+        }
+    });
+    if (out.size() < 100) file.fail(0, "not a word list: too few lines");
+    return out;
+}
+
+std::string_view between(std::string_view s, std::string_view open, std::string_view close,
+                         size_t from = 0) {
+    size_t a = s.find(open, from);
+    if (a == std::string_view::npos) return {};
+    a += open.size();
+    size_t b = s.find(close, a);
+    if (b == std::string_view::npos) return {};
+    return s.substr(a, b - a);
+}
+
+size_t countOf(std::string_view s, std::string_view what) {
+    size_t n = 0;
+    for (size_t p = s.find(what); p != std::string_view::npos; p = s.find(what, p + 1)) ++n;
+    return n;
+}
+
+std::string unescape(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&') {
+            static const std::pair<std::string_view, char> entities[] = {
+                {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+            bool done = false;
+            for (auto [name, c] : entities)
+                if (s.substr(i, name.size()) == name) {
+                    out += c;
+                    i += name.size() - 1;
+                    done = true;
+                    break;
+                }
+            if (done) continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+struct Sense {
+    int weight;  // links of the concept; central senses have many
+    int senseNo;
+    std::string definition;
+};
+
+}  // namespace
+
+std::vector<Candidate> TurkishWordnet::load(const std::string& dir) {
+    auto lexicon = readLexicon(dir + "/turkish_dictionary.txt");
+    std::map<std::string, int> history;
+    for (const char* year : kHistorical)
+        for (const auto& [word, flags] : readLexicon(dir + "/turkish" + year + "_dictionary.txt"))
+            ++history[word];
+
+    SourceFile xml(dir + "/turkish_wordnet.xml");
+    std::string_view text = xml.text();
+    auto lineAt = [&](size_t pos) {
+        return size_t(std::count(text.begin(), text.begin() + pos, '\n')) + 1;
+    };
+    if (text.find("<SYNSETS>") == std::string_view::npos) xml.fail(1, "no <SYNSETS> element");
+    size_t closing = text.rfind("</SYNSETS>");
+    if (closing == std::string_view::npos)
+        xml.fail(lineAt(text.size()), "truncated: no </SYNSETS>");
+
+    std::map<std::string, std::vector<Sense>> senses;
+    size_t pos = 0, synsets = 0;
+    while ((pos = text.find("<SYNSET>", pos)) != std::string_view::npos && pos < closing) {
+        size_t end = text.find("</SYNSET>", pos);
+        if (end == std::string_view::npos || end > closing)
+            xml.fail(lineAt(pos), "unclosed <SYNSET>");
+        std::string_view syn = text.substr(pos, end - pos);
+        pos = end;
+        ++synsets;
+        std::string_view posTag = between(syn, "<POS>", "</POS>");
+        if (posTag != "n" && posTag != "a" && posTag != "v" && posTag != "b") continue;
+        std::string definition = unescape(between(syn, "<DEF>", "</DEF>"));
+        if (definition.empty()) continue;
+        int weight = int(countOf(syn, "<SR>") + countOf(syn, "<ILR>")) +
+                     (syn.find("<WIKI>") != std::string_view::npos ? 5 : 0);
+        for (size_t lit = syn.find("<LITERAL>"); lit != std::string_view::npos;
+             lit = syn.find("<LITERAL>", lit + 1)) {
+            std::string_view body = syn.substr(lit + 9);
+            size_t senseTag = body.find("<SENSE>");
+            if (senseTag == std::string_view::npos)
+                xml.fail(lineAt(pos), "literal without <SENSE>");
+            std::string literal = unescape(body.substr(0, senseTag));
+            int senseNo = std::atoi(std::string(between(body, "<SENSE>", "</SENSE>")).c_str());
+            if (literal.find(' ') != std::string::npos || literal.empty()) continue;
+            senses[literal].push_back({weight, senseNo, definition});
+        }
+    }
+    if (synsets == 0) xml.fail(1, "no <SYNSET> entries");
+
+    std::vector<Candidate> out;
+    for (auto& [literal, list] : senses) {
+        auto letters = Alphabet::answerLetters(Lang::TR, literal);
+        if (!letters || letters->size() < 4 || letters->size() > 7) continue;
+        // Proper names are written with a capital; the lexicon marks the rest.
+        auto u = Alphabet::decode(literal);
+        if (Alphabet::lower(Lang::TR, u) != u) continue;
+        std::string root = literal;
+        bool verb = false;
+        for (const char* ending : {"mek", "mak"}) {
+            std::string_view e(ending);
+            if (root.size() > e.size() + 1 &&
+                root.compare(root.size() - e.size(), e.size(), e) == 0) {
+                auto it = lexicon.find(root.substr(0, root.size() - e.size()));
+                if (it != lexicon.end() && it->second.count("CL_FIIL")) {
+                    root = it->first;
+                    verb = true;
+                }
+            }
+        }
+        auto it = lexicon.find(root);
+        if (it == lexicon.end()) continue;
+        const auto& flags = it->second;
+        if (flags.count("IS_KIS") || flags.count("IS_UU") || flags.count("IS_UUU")) continue;
+        bool common = verb || flags.count("CL_ISIM") || flags.count("IS_ADJ") ||
+                      flags.count("IS_ADVERB") || flags.count("CL_FIIL");
+        if (!common) continue;
+
+        std::stable_sort(list.begin(), list.end(), [](const Sense& a, const Sense& b) {
+            return a.weight != b.weight ? a.weight > b.weight : a.senseNo < b.senseNo;
+        });
+        Candidate c;
+        c.word = literal;
+        int links = 0;
+        for (const auto& s : list) {
+            links += s.weight;
+            if (std::find(c.definitions.begin(), c.definitions.end(), s.definition) ==
+                c.definitions.end())
+                c.definitions.push_back(s.definition);
+        }
+        auto h = history.find(root);
+        int inHistory = h == history.end() ? 0 : h->second;
+        c.familiarity = 2.0 * std::log1p(double(list.size())) + 0.35 * inHistory +
+                        0.5 * std::log1p(double(links));
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+}  // namespace qm::content
