@@ -87,7 +87,9 @@ void AudioClip::decodePending() {
     std::vector<uint8_t> file;
     file.swap(pendingFile_);
     SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-    Mix_Chunk* loaded = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // Closed by us: some of the mixer's failure paths leak it when asked to close it.
+    Mix_Chunk* loaded = rw != nullptr ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+    if (rw != nullptr) SDL_RWclose(rw);
     if (loaded == nullptr) {
         Log::warn("AudioClip: cannot decode sound file " + name_ + " (" + Mix_GetError() +
                   "); it will play nothing");
