@@ -1,7 +1,13 @@
 // The Debian build of cpp-httplib is compiled with these; the header must see the same layout.
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
+#endif
+#ifndef CPPHTTPLIB_ZLIB_SUPPORT
 #define CPPHTTPLIB_ZLIB_SUPPORT
+#endif
+#ifndef CPPHTTPLIB_BROTLI_SUPPORT
 #define CPPHTTPLIB_BROTLI_SUPPORT
+#endif
 #include <httplib.h>
 
 #include <arpa/inet.h>
@@ -314,7 +320,7 @@ TEST_F(HttpClientTest, CancelledCallbackNeverRuns) {
     ASSERT_TRUE(drive([&] { return helloRan; }));
     EXPECT_FALSE(client_->cancel(hello));  // already delivered
 
-    // A second request to the held path completes, proving the first answer was dropped.
+    // The client goes on working after a cancel, and the dropped answer stays silent.
     bool againRan = false;
     client_->get(url("/hold"), 10, [&](const HttpResponse&) { againRan = true; });
     ASSERT_TRUE(drive([&] { return againRan; }));
