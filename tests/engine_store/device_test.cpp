@@ -1,5 +1,6 @@
 #include "engine/device/device.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -172,6 +173,24 @@ TEST(Device, ShareAndClipboardWithoutVideoStayInMemory) {
         if (l.rfind("share", 0) == 0) logged = true;
     }
     EXPECT_TRUE(logged);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(DeviceVideo, ClipboardGoesThroughSdlWhileVideoRuns) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    Device::shareText("Quillmere: try this clue");
+    char* raw = SDL_GetClipboardText();
+    std::string inSdl = raw ? raw : "";
+    SDL_free(raw);
+    EXPECT_EQ(inSdl, "Quillmere: try this clue");
+    EXPECT_EQ(Device::clipboardText(), "Quillmere: try this clue");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace

@@ -70,10 +70,14 @@ Prefs::~Prefs() {
 }
 
 std::unique_ptr<Prefs> Prefs::open(const std::string& path, std::string* error) {
-    const bool inMemory = path == ":memory:" || path.empty();
+    if (path.empty()) {
+        if (error) *error = "Prefs: no file given for the store";
+        return nullptr;
+    }
+    const bool inMemory = path == ":memory:";
     auto attempt = [&](std::string* why) -> std::pair<OpenResult, std::unique_ptr<Prefs>> {
         std::unique_ptr<Prefs> p(new Prefs());
-        p->path_ = inMemory ? ":memory:" : path;
+        p->path_ = path;
         int rc = sqlite3_open_v2(p->path_.c_str(), &p->db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
