@@ -19,6 +19,9 @@ class CallbackTween : public Tween {
     void applyLoop(double, double) override {}
 };
 
+// Like the end of a tween, a slot this close to the playhead has begun.
+constexpr double kStartSlack = 1e-9;
+
 double sanitizeTime(double t) {
     return std::isfinite(t) && t > 0.0 ? t : 0.0;
 }
@@ -133,7 +136,7 @@ void Sequence::applyLoop(double from, double to) {
     }
     if (to >= from) {
         for (auto& it : items_) {
-            if (to < it.start) break;
+            if (to + kStartSlack < it.start) break;
             if (it.dropped) continue;
             Tween& t = *it.tween;
             t.goTo(to - it.start);

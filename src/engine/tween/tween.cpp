@@ -14,6 +14,8 @@ namespace {
 // An endless tween far shorter than a frame must not spin through millions of loops after a
 // long pause; beyond this many loops in one step the surplus (an even number) is skipped.
 constexpr long long kMaxLoopsPerStep = 1000;
+// Frame deltas do not add up to the designed durations exactly; this close to the end is the end.
+constexpr double kEndSlack = 1e-9;
 }  // namespace
 
 Tween::Tween(double duration)
@@ -122,6 +124,7 @@ void Tween::doGoTo(double p) {
     }
     const double total = totalDuration();
     p = std::clamp(p, 0.0, total);
+    if (p > total - kEndSlack) p = total;
     if (!started_) {
         started_ = true;
         begin();
