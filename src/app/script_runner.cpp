@@ -1,0 +1,327 @@
+#include "app/script_runner.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "engine/input/pointer_input.hpp"
+#include "engine/keys/key_input.hpp"
+#include "engine/log/log.hpp"
+#include "engine/prefs/prefs.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "engine/ui/input_field.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/scroll_view.hpp"
+#include "engine/ui/slider.hpp"
+#include "platform/headless/headless_runner.hpp"
+
+namespace qm {
+
+using nlohmann::json;
+
+namespace {
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+// Splits off the first word; the rest keeps its inner spaces.
+std::string nextWord(std::string& rest) {
+    rest = trim(rest);
+    size_t sp = rest.find_first_of(" \t");
+    std::string w = rest.substr(0, sp);
+    rest = sp == std::string::npos ? std::string() : trim(rest.substr(sp));
+    return w;
+}
+
+std::string colourText(Color c) {
+    auto b = [](float v) { return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.f), 1.f) * 255)); };
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", b(c.r), b(c.g), b(c.b), b(c.a));
+    return buf;
+}
+
+float round3(float v) { return std::round(v * 1000.f) / 1000.f; }
+
+// Compares what was found with what the script expects: numbers with a small tolerance,
+// lists element by element, everything else as text.
+bool matches(const json& found, const std::string& expected) {
+    if (found.is_string()) return found.get<std::string>() == expected;
+    if (found.is_boolean()) return (found.get<bool>() ? "true" : "false") == expected;
+    if (found.is_number()) {
+        char* end = nullptr;
+        double want = std::strtod(expected.c_str(), &end);
+        if (end == expected.c_str() || *end != '\0') return false;
+        return std::fabs(found.get<double>() - want) < 1e-3;
+    }
+    if (found.is_array()) {
+        json want = json::parse(expected, nullptr, false);
+        if (want.is_discarded()) {
+            // "x,y" is accepted for a pair.
+            want = json::parse("[" + expected + "]", nullptr, false);
+            if (want.is_discarded()) return false;
+        }
+        if (!want.is_array() || want.size() != found.size()) return false;
+        for (size_t i = 0; i < found.size(); ++i) {
+            if (found[i].is_number() && want[i].is_number()) {
+                if (std::fabs(found[i].get<double>() - want[i].get<double>()) >= 1e-3) return false;
+            } else if (found[i] != want[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (found.is_null()) return expected == "null";
+    return found.dump() == expected;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Engine& engine, HeadlessRunner& runner, Hooks hooks, std::ostream& out)
+    : engine_(engine), runner_(runner), hooks_(std::move(hooks)), out_(out) {}
+
+void ScriptRunner::print(const json& j) { out_ << j.dump() << std::endl; }
+
+bool ScriptRunner::fail(const std::string& cmd, const std::string& error) {
+    print({{"cmd", cmd}, {"ok", false}, {"error", error}});
+    exitCode_ = 1;
+    return false;
+}
+
+SceneObject* ScriptRunner::resolve(const std::string& path) {
+    Scene* scene = engine_.scenes().active();
+    return scene ? scene->find(path) : nullptr;
+}
+
+void ScriptRunner::frame(bool moveTime) {
+    if (moveTime) runner_.frame();
+    else runner_.settle();
+    if (hooks_.afterFrame) hooks_.afterFrame();
+}
+
+json ScriptRunner::describe(SceneObject& o) {
+    json j;
+    j["name"] = o.name();
+    j["active"] = o.activeSelf();
+    j["activeInHierarchy"] = o.activeInHierarchy();
+    json text = nullptr;
+    Color colour = o.color();
+    if (auto* label = o.getComponent<Label>()) {
+        text = label->text();
+        colour = label->color();
+    } else if (auto* field = o.getComponent<InputField>()) {
+        text = field->text();
+    }
+    j["text"] = text;
+    j["colour"] = colourText(colour);
+    j["scale"] = {round3(o.scale().x), round3(o.scale().y)};
+    j["position"] = {round3(o.position().x), round3(o.position().y)};
+    Vec2 wp = o.worldPosition();
+    j["worldPosition"] = {round3(wp.x), round3(wp.y)};
+    j["alpha"] = round3(o.worldAlpha());
+    json value = nullptr;
+    if (auto* slider = o.getComponent<Slider>()) value = round3(slider->value());
+    else if (auto* scroll = o.getComponent<ScrollView>()) {
+        value = {round3(scroll->normalizedPosition().x), round3(scroll->normalizedPosition().y)};
+    }
+    j["value"] = value;
+    json children = json::array();
+    for (auto& c : o.children())
+        if (!c->isDestroyed()) children.push_back(c->name());
+    j["children"] = children;
+    return j;
+}
+
+bool ScriptRunner::tapAt(SceneObject& o, bool down, bool up) {
+    Rect r = o.localRect();
+    Vec2 centre = o.worldMatrix().apply((r.min + r.max) * 0.5f);
+    PointerInput& p = engine_.pointer();
+    p.pointerMove(centre);
+    if (down) p.pointerDown(centre);
+    frame(false);
+    if (up) {
+        p.pointerUp(centre);
+        frame(false);
+    }
+    return true;
+}
+
+bool ScriptRunner::runLine(const std::string& rawLine) {
+    std::string line = rawLine;
+    if (size_t hash = line.find('#'); hash != std::string::npos) {
+        // A "#" inside a path segment ("@palet5/#2") is a child index, not a comment: only a
+        // "#" at the start of a word starts a comment when it is followed by a blank or ends it.
+        size_t cut = std::string::npos;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != '#') continue;
+            bool wordStart = i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t';
+            bool indexSegment = i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1]));
+            if (wordStart && !indexSegment) {
+                cut = i;
+                break;
+            }
+        }
+        if (cut != std::string::npos) line = line.substr(0, cut);
+    }
+    std::string rest = trim(line);
+    if (rest.empty()) return true;
+    std::string cmd = nextWord(rest);
+
+    if (cmd == "wait") {
+        char* end = nullptr;
+        double s = std::strtod(rest.c_str(), &end);
+        if (rest.empty() || *end != '\0' || s < 0 || s > 36000) return fail(cmd, "wait needs seconds, such as 1.5");
+        long frames = std::lround(s / HeadlessRunner::kFrameSeconds);
+        for (long i = 0; i < frames; ++i) frame(true);
+        print({{"cmd", cmd}, {"ok", true}, {"seconds", s}});
+        return true;
+    }
+    if (cmd == "tap" || cmd == "down" || cmd == "move") {
+        SceneObject* o = resolve(rest);
+        if (!o) return fail(cmd, "no object at '" + rest + "'");
+        if (cmd == "move") {
+            Rect r = o->localRect();
+            engine_.pointer().pointerMove(o->worldMatrix().apply((r.min + r.max) * 0.5f));
+            frame(false);
+        } else {
+            tapAt(*o, true, cmd == "tap");
+        }
+        print({{"cmd", cmd}, {"ok", true}, {"path", rest}});
+        return true;
+    }
+    if (cmd == "up") {
+        engine_.pointer().pointerUp(engine_.pointer().position());
+        frame(false);
+        print({{"cmd", cmd}, {"ok", true}});
+        return true;
+    }
+    if (cmd == "swipe") {
+        std::vector<SceneObject*> objs;
+        std::vector<std::string> paths;
+        while (!rest.empty()) {
+            std::string p = nextWord(rest);
+            SceneObject* o = resolve(p);
+            if (!o) return fail(cmd, "no object at '" + p + "'");
+            objs.push_back(o);
+            paths.push_back(p);
+        }
+        if (objs.empty()) return fail(cmd, "swipe needs at least one path");
+        auto centre = [](SceneObject* o) {
+            Rect r = o->localRect();
+            return o->worldMatrix().apply((r.min + r.max) * 0.5f);
+        };
+        PointerInput& p = engine_.pointer();
+        Vec2 at = centre(objs[0]);
+        p.pointerMove(at);
+        p.pointerDown(at);
+        frame(false);
+        for (size_t i = 1; i < objs.size(); ++i) {
+            // Move in a few steps, as a finger would, so every object on the way sees the pointer.
+            Vec2 to = centre(objs[i]);
+            for (int step = 1; step <= 4; ++step) {
+                p.pointerMove(lerp(at, to, step / 4.f));
+                frame(false);
+            }
+            at = to;
+        }
+        p.pointerUp(at);
+        frame(false);
+        print({{"cmd", cmd}, {"ok", true}, {"paths", paths}});
+        return true;
+    }
+    if (cmd == "key") {
+        if (rest != "back") return fail(cmd, "only 'key back' is known");
+        engine_.keys().pressBack();
+        frame(false);
+        print({{"cmd", cmd}, {"ok", true}, {"key", rest}});
+        return true;
+    }
+    if (cmd == "type") {
+        std::string path = nextWord(rest);
+        SceneObject* o = resolve(path);
+        if (!o) return fail(cmd, "no object at '" + path + "'");
+        auto* field = o->getComponent<InputField>();
+        if (!field) return fail(cmd, "'" + path + "' is not a text field");
+        field->setText(rest);
+        frame(false);
+        print({{"cmd", cmd}, {"ok", true}, {"path", path}});
+        return true;
+    }
+    if (cmd == "dump") {
+        SceneObject* o = resolve(rest);
+        if (!o) return fail(cmd, "no object at '" + rest + "'");
+        json j = describe(*o);
+        j["cmd"] = cmd;
+        j["ok"] = true;
+        j["path"] = rest;
+        print(j);
+        return true;
+    }
+    if (cmd == "prefs") {
+        if (rest.empty()) return fail(cmd, "prefs needs a key");
+        Prefs& prefs = engine_.prefs();
+        Prefs::Type type = prefs.typeOf(rest);
+        if (type == Prefs::Type::Absent) {
+            print({{"cmd", cmd}, {"key", rest}, {"absent", true}});
+        } else if (type == Prefs::Type::Int) {
+            print({{"cmd", cmd}, {"key", rest}, {"type", "int"}, {"value", prefs.getInt(rest)}});
+        } else if (type == Prefs::Type::Float) {
+            print({{"cmd", cmd}, {"key", rest}, {"type", "float"}, {"value", prefs.getFloat(rest)}});
+        } else {
+            print({{"cmd", cmd}, {"key", rest}, {"type", "string"}, {"value", prefs.getString(rest)}});
+        }
+        return true;
+    }
+    if (cmd == "expect") {
+        std::string path = nextWord(rest);
+        std::string field = nextWord(rest);
+        if (path.empty() || field.empty()) return fail(cmd, "expect needs PATH FIELD VALUE");
+        SceneObject* o = resolve(path);
+        if (!o) return fail(cmd, "no object at '" + path + "'");
+        json d = describe(*o);
+        if (!d.contains(field)) return fail(cmd, "unknown field '" + field + "'");
+        if (!matches(d[field], rest)) {
+            print({{"cmd", cmd}, {"ok", false}, {"path", path}, {"field", field},
+                   {"expected", rest}, {"found", d[field]}});
+            exitCode_ = 1;
+            return false;
+        }
+        print({{"cmd", cmd}, {"ok", true}, {"path", path}, {"field", field}, {"value", d[field]}});
+        return true;
+    }
+    if (cmd == "screenshot") {
+        if (rest.empty()) return fail(cmd, "screenshot needs a file name");
+        std::string error = "screenshots are not available";
+        if (!hooks_.screenshot || !hooks_.screenshot(rest, error)) return fail(cmd, error);
+        print({{"cmd", cmd}, {"ok", true}, {"file", rest}});
+        return true;
+    }
+    if (cmd == "log") {
+        print({{"cmd", cmd}, {"ok", true}, {"lines", Log::takeLines()}});
+        return true;
+    }
+    if (cmd == "quit") {
+        print({{"cmd", cmd}, {"ok", true}});
+        return false;
+    }
+    return fail(cmd, "unknown command '" + cmd + "'");
+}
+
+int ScriptRunner::run(std::istream& in) {
+    // Whatever start-up logged belongs to the first `log`, not lost.
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!runLine(line)) break;
+    }
+    return exitCode_;
+}
+
+}  // namespace qm

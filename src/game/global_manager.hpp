@@ -1,0 +1,187 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/component.hpp"
+#include "engine/time/scheduler.hpp"
+
+namespace qm {
+
+class SceneObject;
+class Label;
+class Slider;
+class AudioSource;
+class AnimationManager;
+class LevelManager;
+class QuestionBase;
+class PermData;
+class LetterControl;
+class IpucuManager;
+class DiamondManager;
+class AdsManager;
+class AdmostManager;
+class GiftManager;
+class NetworkManager;
+class MessageNetwork;
+class GameButtonsManager;
+class InboxManager;
+class BilgiDeposuManager;
+class PrivateAdsManager;
+class CountdownManager;
+class LocalNotificationManager;
+class RankManager;
+class ScoreManager;
+class ButterflyManager;
+class DiamondTimer;
+class UMPManager;
+class EventController;
+class DailyPuzzleManager;
+class FBaseManager;
+
+// The game controller: finds every manager of the main scene, runs the start-up sequence, builds
+// the main menu, opens the play screen and sets up each question. One per scene; every manager
+// reaches the others through `GlobalManager::instance`.
+class GlobalManager : public Component {
+public:
+    static constexpr int STATE_GAMING = 0;
+    static constexpr int STATE_GAME_OVER = 1;
+    static constexpr int STATE_LEVEL_FINISHED = 2;
+
+    // The live controller, or nullptr.
+    static GlobalManager* instance;
+
+    const char* typeName() const override { return "GlobalManager"; }
+    void readFields(FieldReader& f) override;
+    void registerHandlers(HandlerRegistry& h) override;
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+    // --- managers, looked up at scene start ---
+    AnimationManager* animationManager = nullptr;
+    LevelManager* levelManager = nullptr;
+    QuestionBase* questionBase = nullptr;
+    PermData* permData = nullptr;
+    LetterControl* letterControl = nullptr;
+    IpucuManager* ipucuManager = nullptr;
+    DiamondManager* diamondManager = nullptr;
+    AdsManager* adsManager = nullptr;
+    AdmostManager* admostManager = nullptr;
+    GiftManager* giftManager = nullptr;
+    NetworkManager* networkManager = nullptr;
+    MessageNetwork* messageNetworkManager = nullptr;
+    GameButtonsManager* gameButtonManager = nullptr;
+    InboxManager* inboxManager = nullptr;
+    BilgiDeposuManager* bilgiDeposuManager = nullptr;
+    PrivateAdsManager* privateAdsManager = nullptr;
+    CountdownManager* countdownManager = nullptr;
+    LocalNotificationManager* localNotificationManager = nullptr;
+    RankManager* rankManager = nullptr;
+    ScoreManager* scoreManager = nullptr;
+    ButterflyManager* butterflyManager = nullptr;
+    DiamondTimer* diamondTimer = nullptr;
+    UMPManager* umpManager = nullptr;
+    EventController* eventController = nullptr;
+    DailyPuzzleManager* dailyPuzzleManager = nullptr;
+    FBaseManager* fbaseManager = nullptr;
+
+    // --- state ---
+    int currentState = STATE_GAMING;
+    bool actionAllowed = true;
+    bool shuffleAllowed = true;
+    SceneObject* touchedLetter = nullptr;
+    int setInterval = 2;
+    int remoteSaveCounter = 0;
+    std::vector<int> headList;
+    TaskHandle gameTimer;
+    int timeElapsed = 0;
+    int noticePeriod = 0;
+    bool askFriendButtonShown = false;
+    TaskHandle setActionCountdown;
+
+    // --- scene objects ---
+    SceneObject* mainmenuAreaCanvas = nullptr;
+    SceneObject* gameAreaCanvas = nullptr;
+    SceneObject* letterAreaCanvas = nullptr;
+    SceneObject* menuAreaCanvas = nullptr;
+    SceneObject* loaderPanel = nullptr;
+    Slider* loader = nullptr;
+    SceneObject* oldStartButton = nullptr;
+    SceneObject* singleStartButton = nullptr;
+    SceneObject* multiStartButton = nullptr;
+    SceneObject* dailyPuzzleButton = nullptr;
+    Label* levelText = nullptr;
+    Label* levelText2 = nullptr;
+    Label* mainLevelText = nullptr;
+    Label* levelInfo = nullptr;
+    Slider* progressBarSlider = nullptr;
+    Slider* progressBarSliderMain = nullptr;
+    SceneObject* progressBarEffect = nullptr;
+    std::vector<std::string> haneImgs;   // pictures of houses 1-20
+    std::vector<std::string> haneImgs2;  // pictures of the library houses 21 on
+    Slider* soundSlider = nullptr;
+    Label* soundStateText = nullptr;
+    Label* ipucuDiamondText = nullptr;
+    Label* adDiamondText = nullptr;
+    SceneObject* ipucuButton = nullptr;
+    SceneObject* adButton = nullptr;
+    SceneObject* gameGiftArea = nullptr;
+    SceneObject* shuffleButton = nullptr;
+    SceneObject* fireworksPanel = nullptr;
+    SceneObject* endOfSetPanel = nullptr;
+    SceneObject* endOfSetHeads = nullptr;
+    SceneObject* setRankarea = nullptr;
+    SceneObject* diamondEarnPanel = nullptr;
+    SceneObject* finishPanel = nullptr;
+    SceneObject* haneScreen = nullptr;
+    SceneObject* haneContainer = nullptr;
+    SceneObject* haneTemplate = nullptr;
+    SceneObject* mainScreen = nullptr;
+    SceneObject* inboxScreen = nullptr;
+    SceneObject* bilgiDeposuScreen = nullptr;
+    SceneObject* gameInfoBox = nullptr;
+    SceneObject* haneAlert = nullptr;
+    SceneObject* adNotLoadedPanel = nullptr;
+    SceneObject* askFriendInfoBox = nullptr;
+    AudioSource* coinSong = nullptr;
+    AudioSource* shuffleSound = nullptr;
+    AudioSource* clapsSound = nullptr;
+    AudioSource* clapsSoundLoop = nullptr;
+    AudioSource* haneEndSound = nullptr;
+    SceneObject* diamondEffect = nullptr;
+    SceneObject* diamondEffect2 = nullptr;
+    SceneObject* starPoint = nullptr;
+    SceneObject* starTemplate = nullptr;
+
+    // --- operations ---
+    void startUp();
+    void afterUMP();
+    void startUp2();
+    TaskHandle WaitAndDo(float seconds, std::function<void()> action);
+    void mainMenu();
+    void mainModifier();
+    void startGame();
+    void initLevel();
+    void setLevelText();
+    void calculateProgressBar(int nextVal);
+    void initHaneScreen();
+    static std::string numberFormatter(int val);
+    void playButtonSound() {}
+    void playClap();
+    void stopClap();
+    void playCoinSound();
+    void stopCoinSound();
+    void printData(const std::string& text);
+    void printIt(const std::string& text);
+
+    // Whether the sound setting is on.
+    bool soundsOn() const;
+    // Restarts a sound when sounds are on.
+    void playSound(AudioSource* source);
+
+private:
+    bool duplicate_ = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+class Engine;
+
+// The six content languages.
+enum class Lang { TR, EN, ES, DE, RU, DU };
+
+// How the stored language code, the active scene and the keys and files of each language
+// relate. Everything here is read afresh each time: nothing caches the language across scenes.
+namespace language_rules {
+
+inline constexpr const char* kStoredCodeKey = "gamelang";
+
+// The code stored under "gamelang", or empty when none is stored yet.
+std::string storedCode(Engine& engine);
+// The active scene's name.
+std::string sceneName(Engine& engine);
+
+// Content, positions, versions and the second group of texts: "EN", "ES", "DE" as stored;
+// else Dutch in the scene "MainDU"; else "RU"; else Turkish.
+Lang contentLanguage(std::string_view storedCode, std::string_view sceneName);
+Lang contentLanguage(Engine& engine);
+// The first group of texts: the stored code as it is, anything unknown Turkish.
+Lang storedCodeLanguage(std::string_view storedCode);
+Lang storedCodeLanguage(Engine& engine);
+
+// The scene's name without "Main", trimmed: "" in "Main", "DU" in "MainDU".
+std::string scenePrefix(std::string_view sceneName);
+std::string scenePrefix(Engine& engine);
+
+// "TR", "EN", ...
+const char* code(Lang lang);
+// The code used in per-language keys and file names: empty for Turkish.
+std::string keySuffix(Lang lang);
+// The suffix of the content server's file names: "" for Turkish, "En", "Es", "De", "Ru", "Du".
+std::string serverSuffix(Lang lang);
+
+}  // namespace language_rules
+}  // namespace qm
