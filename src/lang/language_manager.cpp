@@ -22,12 +22,18 @@ using Pieces = std::array<Piece, 6>;
 
 size_t column(Lang lang) {
     switch (lang) {
-        case Lang::TR: return 0;
-        case Lang::EN: return 1;
-        case Lang::ES: return 2;
-        case Lang::DE: return 3;
-        case Lang::RU: return 4;
-        case Lang::DU: return 5;
+        case Lang::TR:
+            return 0;
+        case Lang::EN:
+            return 1;
+        case Lang::ES:
+            return 2;
+        case Lang::DE:
+            return 3;
+        case Lang::RU:
+            return 4;
+        case Lang::DU:
+            return 5;
     }
     return 0;
 }
@@ -43,7 +49,9 @@ Lang groupB() {
     return engine ? language_rules::contentLanguage(*engine) : Lang::TR;
 }
 
-std::string pick(const Texts& texts, Lang lang) { return texts[column(lang)]; }
+std::string pick(const Texts& texts, Lang lang) {
+    return texts[column(lang)];
+}
 
 std::string around(const Pieces& pieces, Lang lang, const std::string& value) {
     const Piece& p = pieces[column(lang)];
@@ -90,7 +98,7 @@ std::string LanguageManager::getGameFinished() {
 }
 
 std::string LanguageManager::getTamamlandi() {
-    static const Texts t{"Tamamlandı!", "Completed!", "¡Completado!",
+    static const Texts t{"Tamamlandı!",    "Completed!", "¡Completado!",
                          "Abgeschlossen!", "Завершено!", "Voltooid!"};
     return pick(t, groupA());
 }
@@ -170,24 +178,26 @@ std::string LanguageManager::getGonderiliyor() {
 }
 
 std::string LanguageManager::getGonderildi() {
-    static const Texts t{"Gönderildi!", "Sent!", "¡Enviado!", "Gesendet!", "Отправлено!", "Verzonden!"};
+    static const Texts t{"Gönderildi!", "Sent!",       "¡Enviado!",
+                         "Gesendet!",   "Отправлено!", "Verzonden!"};
     return pick(t, groupA());
 }
 
 // --- group B ---
 
 std::string LanguageManager::getCokMesaj() {
-    static const Texts t{"Çok sık mesaj gönderdin! Lütfen daha sonra tekrar dene",
-                         "You sent too many messages! Please try again later",
-                         "Has enviado muchos mensajes! Por favor inténtalo más tarde",
-                         "Sie haben zu viele Nachrichten gesendet!Bitte versuchen Sie es später noch einmal",
-                         "Вы отправили слишком много! Пожалуйста, попробуйте позже",
-                         "Je hebt te veel gestuurd! Probeer het later opnieuw"};
+    static const Texts t{
+        "Çok sık mesaj gönderdin! Lütfen daha sonra tekrar dene",
+        "You sent too many messages! Please try again later",
+        "Has enviado muchos mensajes! Por favor inténtalo más tarde",
+        "Sie haben zu viele Nachrichten gesendet!Bitte versuchen Sie es später noch einmal",
+        "Вы отправили слишком много! Пожалуйста, попробуйте позже",
+        "Je hebt te veel gestuurd! Probeer het later opnieuw"};
     return pick(t, groupB());
 }
 
 std::string LanguageManager::getKaydediliyor() {
-    static const Texts t{"Kaydediliyor..",     "Saving..",       "Guardando..",
+    static const Texts t{"Kaydediliyor..",     "Saving..",      "Guardando..",
                          "Wird gespeichert..", "Сохраняется..", "Opslaan.."};
     return pick(t, groupB());
 }
@@ -210,15 +220,22 @@ static const char* const kFailedRU = "Произошла ошибка!Пожал
 static const char* const kFailedDU = "Fout! Probeer het later opnieuw";
 
 std::string LanguageManager::getKayitYapilamadi() {
-    static const Texts t{"Kayıt yapılamadı. Lütfen tekrar dene!", kFailedEN, kFailedES, kFailedDE,
-                         kFailedRU, kFailedDU};
+    static const Texts t{"Kayıt yapılamadı. Lütfen tekrar dene!",
+                         kFailedEN,
+                         kFailedES,
+                         kFailedDE,
+                         kFailedRU,
+                         kFailedDU};
     return pick(t, groupB());
 }
 
 std::string LanguageManager::getCokFazlaHataliDeneme() {
-    static const Texts t{"Çok fazla hatalı deneme yapıldı!", "Too many attempt!",
-                         "¡Muchos intentos!",                "Zu viele Versuche!",
-                         "Слишком много попыток!",          "Je hebt te veel geprobeerd!"};
+    static const Texts t{"Çok fazla hatalı deneme yapıldı!",
+                         "Too many attempt!",
+                         "¡Muchos intentos!",
+                         "Zu viele Versuche!",
+                         "Слишком много попыток!",
+                         "Je hebt te veel geprobeerd!"};
     return pick(t, groupB());
 }
 
@@ -239,8 +256,8 @@ std::string LanguageManager::getYanlisSifreEmail() {
 }
 
 std::string LanguageManager::getYuklenemedi() {
-    static const Texts t{"Yüklenemedi. Lütfen tekrar dene!", kFailedEN, kFailedES, kFailedDE,
-                         kFailedRU, kFailedDU};
+    static const Texts t{
+        "Yüklenemedi. Lütfen tekrar dene!", kFailedEN, kFailedES, kFailedDE, kFailedRU, kFailedDU};
     return pick(t, groupB());
 }
 
@@ -270,18 +287,16 @@ std::string LanguageManager::getOdulunHazirTitle() {
 }
 
 std::string LanguageManager::getOdulunHazirDesc() {
-    static const Texts t{"Şimdi gel ve elmas kutusunu aç!",
-                         "Come and open the diamond box!",
-                         "¡Ven y abre la caja de diamantes!",
-                         "Komm und öffne die Diamantbox!",
-                         "Подойди и открой коробку с бриллиантами!",
-                         "Kom snel en open de diamantkist!"};
+    static const Texts t{
+        "Şimdi gel ve elmas kutusunu aç!",          "Come and open the diamond box!",
+        "¡Ven y abre la caja de diamantes!",        "Komm und öffne die Diamantbox!",
+        "Подойди и открой коробку с бриллиантами!", "Kom snel en open de diamantkist!"};
     return pick(t, groupB());
 }
 
 std::string LanguageManager::getOdulunKaciyorTitle() {
-    static const Texts t{"Acele et!", "Hurry Up!", "¡Apresúrate!", "Beeil dich!", "Торопиться!",
-                         "Schiet op!"};
+    static const Texts t{"Acele et!",   "Hurry Up!",   "¡Apresúrate!",
+                         "Beeil dich!", "Торопиться!", "Schiet op!"};
     return pick(t, groupB());
 }
 
@@ -368,22 +383,14 @@ std::string LanguageManager::getKacinciGun(int val) {
 }
 
 std::string LanguageManager::getDay(int val) {
-    static const Pieces t{{{"", ". Gün"},
-                           {"Day ", ""},
-                           {"Día ", ""},
-                           {"Tag ", ""},
-                           {"День ", ""},
-                           {"DAG ", ""}}};
+    static const Pieces t{
+        {{"", ". Gün"}, {"Day ", ""}, {"Día ", ""}, {"Tag ", ""}, {"День ", ""}, {"DAG ", ""}}};
     return around(t, groupB(), val);
 }
 
 std::string LanguageManager::getXSoru(int val) {
-    static const Pieces t{{{"", " Soru"},
-                           {"", " Qts"},
-                           {"", " Ps"},
-                           {"", " Frg"},
-                           {"", ".Врс"},
-                           {"", " Vrg"}}};
+    static const Pieces t{
+        {{"", " Soru"}, {"", " Qts"}, {"", " Ps"}, {"", " Frg"}, {"", ".Врс"}, {"", " Vrg"}}};
     return around(t, groupB(), val);
 }
 

@@ -10,7 +10,7 @@ namespace qm {
 // it matches the puzzles on screen ("DU" gives Turkish in "Main", anything but EN/ES/DE gives
 // Dutch in "MainDU"). Nothing is cached: each call reads the stored code afresh.
 class LanguageManager {
-public:
+  public:
     // --- group A: stored code ---
     static std::string getLevel(int level);
     static std::string getYarinBuradaOlacak(int day);
