@@ -26,6 +26,9 @@ struct Entry {
     Label* LocalizationManager::*label;
     Step step;
     Texts texts;
+    // Where the label sits when its name is shared with other panels' objects ("alert",
+    // "kaydet") or the design gives it a name of its own; nullptr: the object named as the field.
+    const char* path = nullptr;
 };
 
 using LM = LocalizationManager;
@@ -74,11 +77,13 @@ const Entry kEntries[] = {
      &LM::sonrakiHaneye,
      Step::EndSet,
      {"Sonraki haneye", "For the next house", "Para la siguiente casa quedan",
-      "Für das nächste Haus bleiben", "До следующего дома осталось", "Tot het volgende huis nog"}},
+      "Für das nächste Haus bleiben", "До следующего дома осталось", "Tot het volgende huis nog"},
+     "@sonrakihaneye"},
     {"soruKaldi",
      &LM::soruKaldi,
      Step::EndSet,
-     {"kelime kaldı", "words left", "palabras", "Wörter übrig", "слов", "woorden"}},
+     {"kelime kaldı", "words left", "palabras", "Wörter übrig", "слов", "woorden"},
+     "@sorukaldi"},
     {"araEkranDevam", &LM::araEkranDevam, Step::EndSet, kContinue},
 
     // Info boxes, the daily puzzle and the collection.
@@ -171,7 +176,7 @@ const Entry kEntries[] = {
      &LM::nickGonder,
      Step::TekText,
      {"GİRİŞ", "ENTER", "ENTRAR", "EINGABE", "ВХОД", "INVOEREN"}},
-    {"nickAlert", &LM::nickAlert, Step::TekText, kFillAll},
+    {"nickAlert", &LM::nickAlert, Step::TekText, kFillAll, "@nickArea/alert"},
     {"nickPlaceHolder",
      &LM::nickPlaceHolder,
      Step::TekText,
@@ -224,14 +229,14 @@ const Entry kEntries[] = {
       "Registreer je met je e-mailadres om je voortgang op te slaan en je plek nooit kwijt te "
       "raken. Met het wachtwoord dat we je sturen, laad je je voortgang op elk apparaat!"}},
     {"oyunumuKaydet", &LM::oyunumuKaydet, Step::SaveLoad, kSaveMyGame},
-    {"kaydet", &LM::kaydet, Step::SaveLoad, kSaveMyGame},
+    {"kaydet", &LM::kaydet, Step::SaveLoad, kSaveMyGame, "@savePanel/Image/kaydetarea/kaydet"},
     {"kayitliOyunuYukle",
      &LM::kayitliOyunuYukle,
      Step::SaveLoad,
      {"KAYITLI OYUNU YÜKLE", "LOAD SAVED GAME", "CARGAR JUEGO GUARDADO",
       "GESPEICHERTES SPIEL LADEN", "ЗАГРУЗИТЬ СОХРАНЕННУЮ ИГРУ", "OPGESLAGEN SPEL LADEN"}},
-    {"alert", &LM::alert, Step::SaveLoad, kFillAll},
-    {"loadAlert", &LM::loadAlert, Step::SaveLoad, kFillAll},
+    {"alert", &LM::alert, Step::SaveLoad, kFillAll, "@savePanel/Image/kaydetarea/alert"},
+    {"loadAlert", &LM::loadAlert, Step::SaveLoad, kFillAll, "@savePanel/Image/yuklearea/alert"},
     {"saveText",
      &LM::saveText,
      Step::SaveLoad,
@@ -400,7 +405,11 @@ void showOnly(SceneObject* shown, std::initializer_list<SceneObject*> all) {
 
 void LocalizationManager::readFields(FieldReader& r) {
     // Every label is optional: a panel that is not in the scene yet leaves its labels alone.
-    for (const Entry& e : kEntries) r.ref(e.field, this->*e.label, true);
+    for (const Entry& e : kEntries) {
+        // Labels with a place of their own are looked up in awake unless the scene names them.
+        if (e.path && !r.has(e.field)) continue;
+        r.ref(e.field, this->*e.label, true);
+    }
     r.ref("rateText", rateText, true);
     r.ref("lang", lang, true);
     r.ref("mainLogo", mainLogo, true);
@@ -415,13 +424,11 @@ void LocalizationManager::readFields(FieldReader& r) {
 }
 
 void LocalizationManager::awake() {
-    // The set panel's captions carry the lower-case names the controller hides them by.
-    auto fallback = [this](Label*& field, const char* name) {
-        if (field) return;
-        if (SceneObject* o = scene().findByName(name)) field = o->getComponent<Label>();
-    };
-    fallback(sonrakiHaneye, "sonrakihaneye");
-    fallback(soruKaldi, "sorukaldi");
+    for (const Entry& e : kEntries) {
+        Label*& label = this->*e.label;
+        if (label || !e.path) continue;
+        if (SceneObject* o = scene().find(e.path)) label = o->getComponent<Label>();
+    }
 }
 
 void LocalizationManager::start() {
