@@ -8,6 +8,7 @@
 #include "engine/keys/key_input.hpp"
 #include "engine/log/log.hpp"
 #include "engine/prefs/prefs.hpp"
+#include "engine/render/picture_store.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/secure/secure_store.hpp"
 #include "engine/time/game_clock.hpp"
@@ -34,6 +35,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     pointer_ = std::make_unique<PointerInput>();
     keys_ = std::make_unique<KeyInput>();
     scenes_ = std::make_unique<SceneManager>(*this);
+    PictureStore::instance().setAssetDir(config_.assetDir);
     g_current = this;
 }
 

@@ -180,8 +180,13 @@ public:
     // Restarts a sound when sounds are on.
     void playSound(AudioSource* source);
 
+    // Whether the daily puzzle mode owns the play screen.
+    bool dailyActive() const;
+
 private:
     bool duplicate_ = false;
+    bool afterUmpDone_ = false;
+    bool contentMissing_ = false;
 };
 
 }  // namespace qm

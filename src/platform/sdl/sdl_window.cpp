@@ -10,10 +10,11 @@
 #include "engine/input/pointer_input.hpp"
 #include "engine/keys/key_input.hpp"
 #include "engine/log/log.hpp"
-#include "engine/render/draw_scene.hpp"
-#include "engine/render/render_context.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/scene/scene_object.hpp"
+#include "platform/sdl/offscreen_renderer.hpp"
+#include "platform/sdl/screenshot.hpp"
+#include "platform/sdl/sdl_renderer.hpp"
 
 namespace qm {
 
@@ -48,6 +49,7 @@ bool SdlWindow::open(int width, int height, std::string* error) {
     Vec2 logical = engine_.config().screenSize;
     // Portrait logical pixels, scaled to fit and letterboxed; mouse events arrive in them.
     SDL_RenderSetLogicalSize(renderer_, static_cast<int>(logical.x), static_cast<int>(logical.y));
+    context_ = std::make_unique<SdlRenderer>(renderer_, logical);
     SDL_StartTextInput();
     needsRedraw_ = true;
     return true;
@@ -105,11 +107,12 @@ void SdlWindow::render(bool force) {
     if (!force && !needsRedraw_ && version == lastDrawnVersion_) return;
     lastDrawnVersion_ = version;
     needsRedraw_ = false;
-    // The bars around the portrait screen.
-    SDL_SetRenderDrawColor(renderer_, 12, 14, 24, 255);
-    SDL_RenderClear(renderer_);
-    if (context_) {
-        if (Scene* scene = engine_.scenes().active()) drawScene(*scene, *context_);
+    // The bars around the portrait screen take the clear colour.
+    if (Scene* scene = engine_.scenes().active()) {
+        context_->render(*scene, Color::rgb(12, 14, 24));
+    } else {
+        context_->beginFrame(Color::rgb(12, 14, 24));
+        context_->endFrame();
     }
     SDL_RenderPresent(renderer_);
     ++framesDrawn_;
@@ -161,9 +164,21 @@ bool SdlWindow::screenshot(const std::string& file, std::string* error) {
     return ok;
 }
 
-bool SdlWindow::renderOffscreen(Engine&, const std::string&, std::string* error) {
-    if (error) *error = "offscreen drawing is not wired yet";
-    return false;
+bool SdlWindow::renderOffscreen(Engine& engine, const std::string& file, std::string* error) {
+    Vec2 logical = engine.config().screenSize;
+    OffscreenRenderer target(static_cast<int>(logical.x), static_cast<int>(logical.y));
+    if (!target.ok()) {
+        if (error) *error = "no offscreen renderer: " + target.error();
+        return false;
+    }
+    SdlRenderer renderer(target.renderer(), logical);
+    if (Scene* scene = engine.scenes().active()) renderer.render(*scene, Color::rgb(12, 14, 24));
+    SDL_RenderPresent(target.renderer());
+    if (!savePng(target.surface(), file)) {
+        if (error) *error = "the screenshot " + file + " cannot be written";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace qm

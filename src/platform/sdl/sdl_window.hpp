@@ -8,7 +8,7 @@ struct SDL_Renderer;
 namespace qm {
 
 class Engine;
-class RenderContext;
+class SdlRenderer;
 
 // The game's window: portrait 540x960 logical pixels, scaled and letterboxed into whatever size
 // the window has. Mouse and touch drive one pointer; Escape is the back key. Frames are capped
@@ -40,7 +40,7 @@ private:
     Engine& engine_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<RenderContext> context_;
+    std::unique_ptr<SdlRenderer> context_;
     unsigned long long lastDrawnVersion_ = 0;
     unsigned long long framesDrawn_ = 0;
     bool needsRedraw_ = true;

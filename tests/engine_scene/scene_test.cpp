@@ -1,0 +1,242 @@
+// The scene tree, scene files, references, handlers, life cycle and scene loading.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/engine.hpp"
+#include "engine/scene/component_registry.hpp"
+#include "engine/scene/field_reader.hpp"
+#include "engine/scene/handler_registry.hpp"
+#include "engine/scene/scene_loader.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "engine/time/scheduler.hpp"
+#include "engine/ui/label.hpp"
+#include "support/engine_fixture.hpp"
+
+namespace qm {
+namespace {
+
+// A component that records its life cycle and offers a handler.
+struct Probe : Component {
+    const char* typeName() const override { return "Probe"; }
+    void readFields(FieldReader& f) override {
+        f.field("count", count);
+        f.ref("target", target, true);
+        f.ref("label", label, true);
+        f.refList("items", items);
+        f.handler("onPoke", onPoke);
+    }
+    void registerHandlers(HandlerRegistry& h) override {
+        h.add(*this, "poke", [this](const std::string& arg) {
+            ++pokes;
+            lastArg = arg;
+        });
+    }
+    void awake() override { log->push_back(object().name() + ":awake"); }
+    void onEnable() override { log->push_back(object().name() + ":enable"); }
+    void start() override { log->push_back(object().name() + ":start"); }
+    void onDisable() override { log->push_back(object().name() + ":disable"); }
+    void onDestroy() override { log->push_back(object().name() + ":destroy"); }
+
+    static std::vector<std::string>* sharedLog() {
+        static std::vector<std::string> l;
+        return &l;
+    }
+    std::vector<std::string>* log = sharedLog();
+    int count = 0;
+    SceneObject* target = nullptr;
+    Label* label = nullptr;
+    std::vector<SceneObject*> items;
+    HandlerBinding onPoke;
+    int pokes = 0;
+    std::string lastArg;
+};
+
+class SceneTest : public test::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        ComponentRegistry::global().add<Probe>();
+        Probe::sharedLog()->clear();
+    }
+    std::unique_ptr<Scene> build(const std::string& text, SceneLoadError& error) {
+        return SceneLoader::loadJson(engine(), nlohmann::json::parse(text), "test.json", error);
+    }
+};
+
+const char* kGood = R"({
+  "name": "T",
+  "templates": {"row": {"name": "row", "size": [10, 10], "children": [{"name": "cell"}]}},
+  "root": {"name": "T", "children": [
+    {"name": "panel", "children": [
+      {"name": "ipucubutton", "children": [{"name": "ipucu",
+         "components": [{"type": "Label", "text": "x"}]}]}
+    ]},
+    {"name": "controller", "components": [{"type": "Probe", "count": 3,
+       "target": "panel/ipucubutton", "items": ["panel", "@ipucu"],
+       "onPoke": {"handler": "Probe.poke", "arg": "7"}}]},
+    {"name": "hidden", "active": false, "components": [{"type": "Probe"}]},
+    {"name": "copy", "use": "row", "position": [5, 6]}
+  ]}
+})";
+
+TEST_F(SceneTest, BuildsTreeFieldsReferencesAndHandlers) {
+    SceneLoadError error;
+    auto scene = build(kGood, error);
+    ASSERT_TRUE(scene) << error.text();
+    SceneObject* controller = scene->find("controller");
+    ASSERT_TRUE(controller);
+    auto* probe = controller->getComponent<Probe>();
+    EXPECT_EQ(probe->count, 3);
+    EXPECT_EQ(probe->target, scene->find("panel/ipucubutton"));
+    // An unnamed reference finds the object named like the field: none is called "label".
+    EXPECT_EQ(probe->label, nullptr);
+    ASSERT_EQ(probe->items.size(), 2u);
+    EXPECT_EQ(probe->items[1], scene->find("panel/ipucubutton/ipucu"));
+    probe->onPoke();
+    EXPECT_EQ(probe->pokes, 1);
+    EXPECT_EQ(probe->lastArg, "7");
+    // Paths: names, child indexes and "@name".
+    EXPECT_EQ(scene->find("#0/#0/#0"), scene->find("panel/ipucubutton/ipucu"));
+    EXPECT_EQ(scene->find("@ipucubutton/ipucu"), scene->find("panel/ipucubutton/ipucu"));
+    EXPECT_EQ(scene->find("panel/nothing"), nullptr);
+    // A template use keeps the template's children and takes the object's own keys.
+    ASSERT_TRUE(scene->find("copy/cell"));
+    EXPECT_EQ(scene->find("copy")->position(), Vec2(5, 6));
+}
+
+TEST_F(SceneTest, BrokenFilesNameTheFileAndTheObject) {
+    struct Case {
+        const char* json;
+        const char* mustSay;
+    } cases[] = {
+        {R"({"root": {"name": "R", "children": [{"name": "a", "components": [{"type": "Nope"}]}]}})",
+         "unknown component type 'Nope'"},
+        {R"({"root": {"name": "R", "children": [{"name": "a", "components": [{"type": "Probe", "target": "missing/x"}]}]}})",
+         "names missing object 'missing/x'"},
+        {R"({"root": {"name": "R", "children": [{"name": "a", "components": [{"type": "Probe", "onPoke": "Nobody.here"}]}]}})",
+         "names missing handler 'Nobody.here'"},
+        {R"({"root": {"name": "R", "children": [{"name": "a", "position": "left"}]}})", "must be [x, y]"},
+        {R"({"root": {"name": "R", "children": [{"components": []}]}})", "needs a non-empty \"name\""},
+        {R"({"root": {"name": "R", "children": [{"name": "a", "use": "ghost"}]}})", "unknown template"},
+        {R"({"nothing": 1})", "\"root\""},
+    };
+    for (const Case& c : cases) {
+        SceneLoadError error;
+        auto scene = build(c.json, error);
+        EXPECT_FALSE(scene) << c.json;
+        EXPECT_NE(error.text().find("test.json"), std::string::npos) << error.text();
+        EXPECT_NE(error.text().find(c.mustSay), std::string::npos) << error.text();
+    }
+    SceneLoadError error;
+    auto scene = build(cases[1].json, error);
+    EXPECT_EQ(error.object, "a");
+}
+
+TEST_F(SceneTest, UnparsableFileSaysWhereItBroke) {
+    test::TempDir dir;
+    std::string path = dir.path() + "/bad.json";
+    std::ofstream(path) << "{\"root\": {\"name\": \"R\",, }";
+    SceneLoadError error;
+    EXPECT_FALSE(SceneLoader::loadFile(engine(), path, error));
+    EXPECT_NE(error.text().find(path), std::string::npos);
+    EXPECT_NE(error.text().find("not valid JSON"), std::string::npos);
+}
+
+TEST_F(SceneTest, LifeCycleOrderAndEnableHooks) {
+    loadSceneJson(kGood);
+    auto& log = *Probe::sharedLog();
+    // Awake for every component, enable only for active ones; start on the first frame.
+    EXPECT_EQ(log, (std::vector<std::string>{"controller:awake", "hidden:awake", "controller:enable"}));
+    log.clear();
+    settle();
+    EXPECT_EQ(log, (std::vector<std::string>{"controller:start"}));
+    log.clear();
+    SceneObject* hidden = find("hidden");
+    hidden->setActive(true);
+    hidden->setActive(false);
+    hidden->setActive(true);
+    settle();
+    EXPECT_EQ(log, (std::vector<std::string>{"hidden:enable", "hidden:disable", "hidden:enable",
+                                             "hidden:start"}));
+    log.clear();
+    // Destroying waits for the end of the frame, and stops the component's timed tasks.
+    auto* probe = hidden->getComponent<Probe>();
+    bool fired = false;
+    engine().scheduler().after(0.5, [&] { fired = true; }, probe);
+    hidden->destroy();
+    EXPECT_TRUE(find("hidden") == nullptr);  // a destroyed object is not found any more
+    EXPECT_TRUE(log.empty());
+    settle();
+    EXPECT_EQ(log, (std::vector<std::string>{"hidden:disable", "hidden:destroy"}));
+    advance(1.0);
+    EXPECT_FALSE(fired);
+}
+
+TEST_F(SceneTest, InstantiateCopiesATemplateAndAnObject) {
+    Scene& scene = loadSceneJson(kGood);
+    SceneObject* parent = scene.find("panel");
+    SceneObject* a = scene.instantiate("row", parent);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->parent(), parent);
+    EXPECT_TRUE(a->findChild("cell"));
+    SceneObject* ctl = scene.find("controller");
+    SceneObject* b = scene.instantiate(*ctl, parent);
+    ASSERT_TRUE(b);
+    auto* probe = b->getComponent<Probe>();
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->count, 3);
+    EXPECT_EQ(scene.instantiate("nothing", parent), nullptr);
+}
+
+TEST_F(SceneTest, TransformsComposeDownTheTree) {
+    Scene& scene = loadSceneJson(R"({"root": {"name": "R", "children": [
+        {"name": "box", "anchor": [0, 0], "pivot": [0, 0], "position": [100, 200], "size": [200, 100],
+         "children": [{"name": "mid", "size": [20, 20]}]},
+        {"name": "spun", "position": [0, 0], "size": [100, 20], "rotation": 90, "scale": 2}
+    ]}})");
+    SceneObject* mid = scene.find("box/mid");
+    EXPECT_NEAR(mid->worldPosition().x, 200.f, 1e-3);
+    EXPECT_NEAR(mid->worldPosition().y, 250.f, 1e-3);
+    mid->setWorldPosition({10.f, 20.f});
+    EXPECT_NEAR(mid->worldPosition().x, 10.f, 1e-3);
+    EXPECT_NEAR(mid->worldPosition().y, 20.f, 1e-3);
+    SceneObject* spun = scene.find("spun");
+    // 100x20 turned a quarter and doubled: 40 wide, 200 tall around the screen centre.
+    EXPECT_TRUE(spun->containsScreenPoint({270.f, 480.f + 90.f}));
+    EXPECT_FALSE(spun->containsScreenPoint({270.f + 60.f, 480.f}));
+}
+
+TEST_F(SceneTest, AsyncLoadReportsProgressThenReplacesTheScene) {
+    test::TempDir dir;
+    std::string scenes = dir.path() + "/scenes";
+    std::filesystem::create_directories(scenes);
+    std::ofstream(scenes + "/One.json") << R"({"name": "One", "root": {"name": "One"}})";
+    std::ofstream(scenes + "/Two.json") << R"({"name": "Two", "root": {"name": "Two", "children": [
+        {"name": "part", "include": "two_part.json"}]}})";
+    std::ofstream(scenes + "/two_part.json") << R"({"name": "ignored", "children": [{"name": "inner"}]})";
+    config_.assetDir = dir.path();
+    restart();
+    engine().scenes().setSceneList({"One", "Two"});
+    ASSERT_TRUE(engine().scenes().loadNow("One"));
+    auto load = engine().scenes().loadAsync(1);
+    std::vector<float> seen;
+    while (!load->isDone()) {
+        seen.push_back(load->progress());
+        EXPECT_EQ(engine().scenes().activeName(), "One");
+        settle();
+    }
+    EXPECT_FALSE(load->failed());
+    EXPECT_EQ(engine().scenes().activeName(), "Two");
+    EXPECT_TRUE(find("part/inner"));  // the include's keys yield to the including object's
+    ASSERT_FALSE(seen.empty());
+    EXPECT_FLOAT_EQ(seen.front(), 0.f);
+    for (float p : seen) EXPECT_LE(p, 0.9f);
+    EXPECT_FLOAT_EQ(seen.back(), 0.9f);
+    // An unknown scene fails at once and the current scene stays.
+    EXPECT_TRUE(engine().scenes().loadAsync("Nowhere")->failed());
+    EXPECT_EQ(engine().scenes().activeName(), "Two");
+}
+
+}  // namespace
+}  // namespace qm
