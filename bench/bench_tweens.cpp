@@ -1,3 +1,4 @@
+// Tween updates alone: 500 endless tweens over 2,000 objects, and a scheduler frame.
 #include <benchmark/benchmark.h>
 #include <atomic>
 #include <cstdlib>
@@ -8,10 +9,6 @@
 #include "engine/tween/tween_manager.hpp"
 #include "engine/time/scheduler.hpp"
 using namespace qm;
-static std::atomic<long> g_allocs{0};
-void* operator new(std::size_t n) { ++g_allocs; if (void* p = std::malloc(n)) return p; throw std::bad_alloc(); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 static void BM_Tweens500(benchmark::State& st) {
     SceneObject root("root");
@@ -39,9 +36,7 @@ static void BM_Tweens500(benchmark::State& st) {
         }
     }
     tw.update(0.0);
-    long before = g_allocs;
     for (auto _ : st) tw.update(1.0 / 60.0);
-    st.counters["allocs"] = double(g_allocs - before);
     st.counters["active"] = double(tw.activeCount());
 }
 BENCHMARK(BM_Tweens500);
