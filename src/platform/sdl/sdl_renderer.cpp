@@ -46,6 +46,8 @@ void SdlRenderer::beginFrame(Color clear) {
 }
 
 void SdlRenderer::endFrame() {
+    // Commands are batched: a surface read right after must see them all.
+    SDL_RenderFlush(renderer_);
     if (!clips_.empty()) {
         clips_.clear();
         SDL_RenderSetClipRect(renderer_, nullptr);
@@ -63,17 +65,19 @@ void SdlRenderer::render(Scene& scene, Color clear) {
     endFrame();
 }
 
-void SdlRenderer::polygon(const std::vector<Vec2>& pts, Vec2 center, Color color) {
+void SdlRenderer::polygon(const std::vector<Vec2>& pts, Color color) {
+    if (pts.size() < 3) return;
     SDL_Color c = toSdl(color);
     verts_.clear();
     indices_.clear();
-    verts_.push_back({{center.x, center.y}, c, {0.f, 0.f}});
     for (auto& p : pts) verts_.push_back({{p.x, p.y}, c, {0.f, 0.f}});
+    // A fan from the first corner (the shapes are convex). A fan from an inner centre point
+    // can be mistaken for axis-aligned rectangles by SDL's software renderer.
     int n = static_cast<int>(pts.size());
-    for (int i = 0; i < n; ++i) {
+    for (int i = 1; i + 1 < n; ++i) {
         indices_.push_back(0);
-        indices_.push_back(1 + i);
-        indices_.push_back(1 + (i + 1) % n);
+        indices_.push_back(i);
+        indices_.push_back(i + 1);
     }
     SDL_RenderGeometry(renderer_, nullptr, verts_.data(), static_cast<int>(verts_.size()),
                        indices_.data(), static_cast<int>(indices_.size()));
@@ -113,7 +117,7 @@ void SdlRenderer::fillRect(const Affine& m, const Rect& local, Color color, floa
                 pts_.push_back(m.apply(centers[k] + Vec2{std::cos(ang), std::sin(ang)} * radius));
             }
     }
-    polygon(pts_, m.apply((local.min + local.max) * 0.5f), color);
+    polygon(pts_, color);
 }
 
 void SdlRenderer::texturedQuad(SDL_Texture* tex, int texW, int texH, const Affine& m,
@@ -172,7 +176,7 @@ void SdlRenderer::drawLine(Vec2 a, Vec2 b, float width, Color color, bool roundC
     if (len < 1e-4f) return;
     Vec2 n{-d.y / len * width * 0.5f, d.x / len * width * 0.5f};
     pts_ = {a + n, b + n, b - n, a - n};
-    polygon(pts_, (a + b) * 0.5f, color);
+    polygon(pts_, color);
     if (!roundCaps) return;
     // Caps are half discs beyond each end.
     float r = width * 0.5f;
@@ -186,7 +190,7 @@ void SdlRenderer::drawLine(Vec2 a, Vec2 b, float width, Color color, bool roundC
             float ang = from + kPi * static_cast<float>(i) / static_cast<float>(seg);
             pts_.push_back(c + Vec2{std::cos(ang), std::sin(ang)} * r);
         }
-        polygon(pts_, c, color);
+        polygon(pts_, color);
     }
 }
 

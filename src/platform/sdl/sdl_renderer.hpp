@@ -45,7 +45,7 @@ class SdlRenderer : public RenderContext {
   private:
     void texturedQuad(SDL_Texture* tex, int texW, int texH, const Affine& m, const Rect& local,
                       Color c, const Rect& uv, bool snap);
-    void polygon(const std::vector<Vec2>& screenPts, Vec2 center, Color c);
+    void polygon(const std::vector<Vec2>& screenPts, Color c);
     float renderScale() const;
 
     SDL_Renderer* renderer_;
