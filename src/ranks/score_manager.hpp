@@ -10,7 +10,7 @@ class ScoreManager : public Component {
 public:
     const char* typeName() const override { return "ScoreManager"; }
     void refreshScoreText() {}
-    void updateScore(bool force) {}
+    void updateScore(bool /*force*/) {}
     void refreshAndStartlevelPointTimer() {}
     void gainScore() {}
 };

@@ -74,7 +74,7 @@ const char* kGood = R"({
     ]},
     {"name": "controller", "components": [{"type": "Probe", "count": 3,
        "target": "panel/ipucubutton", "items": ["panel", "@ipucu"],
-       "onPoke": {"handler": "Probe.poke", "arg": "7"}}]},
+       "onPoke": {"handler": "Probe.poke", "arg": "7", "target": "controller"}}]},
     {"name": "hidden", "active": false, "components": [{"type": "Probe"}]},
     {"name": "copy", "use": "row", "position": [5, 6]}
   ]}
@@ -112,7 +112,7 @@ TEST_F(SceneTest, BrokenFilesNameTheFileAndTheObject) {
     } cases[] = {
         {R"({"root": {"name": "R", "children": [{"name": "a", "components": [{"type": "Nope"}]}]}})",
          "unknown component type 'Nope'"},
-        {R"({"root": {"name": "R", "children": [{"name": "a", "components": [{"type": "Probe", "target": "missing/x"}]}]}})",
+        {R"({"root": {"name": "R", "children": [{"name": "a", "components": [{"type": "Probe", "items": ["missing/x"]}]}]}})",
          "names missing object 'missing/x'"},
         {R"({"root": {"name": "R", "children": [{"name": "a", "components": [{"type": "Probe", "onPoke": "Nobody.here"}]}]}})",
          "names missing handler 'Nobody.here'"},

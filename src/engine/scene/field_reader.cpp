@@ -154,6 +154,7 @@ void FieldReader::handler(const char* name, HandlerBinding& out) {
             const json& a = (*it)["arg"];
             out.arg = a.is_string() ? a.get<std::string>() : a.dump();
         }
+        if (it->contains("target") && (*it)["target"].is_string()) out.target = (*it)["target"].get<std::string>();
     } else {
         return typeError(name, "a handler name");
     }

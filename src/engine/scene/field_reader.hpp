@@ -70,7 +70,8 @@ public:
         });
     }
 
-    // "Type.method", or {"handler": "Type.method", "arg": "..."}; absent leaves it unbound.
+    // "Type.method", or {"handler": "Type.method", "arg": "...", "target": "path"}; absent
+    // leaves it unbound. With a target, the handler of that object's component is taken.
     void handler(const char* name, HandlerBinding& out);
 
     std::vector<PendingRef>& pendingRefs() { return refs_; }

@@ -5,7 +5,7 @@
 namespace qm {
 
 void HandlerRegistry::add(std::string name, Handler handler) {
-    handlers_[std::move(name)] = std::move(handler);
+    handlers_.emplace(std::move(name), std::move(handler));
 }
 
 void HandlerRegistry::add(const Component& owner, const std::string& method, Handler handler) {

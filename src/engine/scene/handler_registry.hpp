@@ -12,6 +12,8 @@ class HandlerRegistry {
 public:
     using Handler = std::function<void(const std::string& arg)>;
 
+    // The first registration of a name stands: with several components of one type, a binding
+    // that must reach a particular one names its object ("target").
     void add(std::string name, Handler handler);
     // Registers "<component type>.<method>".
     void add(const Component& owner, const std::string& method, Handler handler);
@@ -28,6 +30,7 @@ private:
 struct HandlerBinding {
     std::string name;
     std::string arg;
+    std::string target;  // path of the object whose component offers the handler; empty: any
     HandlerRegistry::Handler fn;
 
     bool bound() const { return static_cast<bool>(fn); }

@@ -32,6 +32,10 @@ Scene::Scene(Engine& engine, std::string name, Vec2 screenSize)
     : engine_(engine), name_(std::move(name)), screenSize_(screenSize) {
     root_ = std::make_unique<SceneObject>(name_);
     root_->scene_ = this;
+    // The root spans the whole logical screen.
+    root_->rect_.anchorMin = {0.f, 0.f};
+    root_->rect_.anchorMax = {1.f, 1.f};
+    root_->rect_.size = {0.f, 0.f};
 }
 
 Scene::~Scene() { teardown(); }

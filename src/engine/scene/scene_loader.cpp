@@ -229,7 +229,18 @@ bool resolve(BuildContext& ctx, SceneObject* subtreeRoot) {
                                             "' lacks the component the field needs");
         }
         for (auto& h : p.reader->pendingHandlers()) {
-            const auto* fn = ctx.scene.handlers().find(h.binding->name);
+            const HandlerRegistry::Handler* fn = nullptr;
+            HandlerRegistry own;
+            if (!h.binding->target.empty()) {
+                SceneObject* t = ctx.scene.find(h.binding->target);
+                if (!t)
+                    return fail(ctx, where, "field '" + h.field + "' targets missing object '" +
+                                                h.binding->target + "'");
+                for (auto& c : t->components()) c->registerHandlers(own);
+                fn = own.find(h.binding->name);
+            } else {
+                fn = ctx.scene.handlers().find(h.binding->name);
+            }
             if (!fn)
                 return fail(ctx, where, "field '" + h.field + "' names missing handler '" +
                                             h.binding->name + "'");

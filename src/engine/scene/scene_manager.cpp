@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/engine.hpp"
+#include "engine/input/pointer_input.hpp"
 #include "engine/log/log.hpp"
 
 namespace qm {
@@ -129,6 +130,8 @@ bool SceneManager::loadNow(const std::string& name, SceneLoadError* error) {
 }
 
 void SceneManager::activate(std::unique_ptr<Scene> scene) {
+    // Nothing may keep pointing into the scene that goes.
+    engine_.pointer().reset();
     if (active_) {
         active_->teardown();
         active_.reset();

@@ -1,0 +1,445 @@
+#include "game/global_manager.hpp"
+
+#include <exception>
+
+#include "daily/daily_puzzle_manager.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/engine.hpp"
+#include "engine/log/log.hpp"
+#include "engine/scene/field_reader.hpp"
+#include "engine/scene/handler_registry.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/scene/scene_object.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/slider.hpp"
+#include "game/animation_manager.hpp"
+#include "game/diamond_manager.hpp"
+#include "game/ipucu_manager.hpp"
+#include "game/letter_control.hpp"
+#if __has_include("game/level_manager.hpp")
+#include "game/level_manager.hpp"
+#define QM_HAS_LEVEL 1
+#endif
+#include "game/question_base.hpp"
+#include "lang/language_manager.hpp"
+#include "lang/language_rules.hpp"
+#include "net/message_network.hpp"
+#include "net/network_manager.hpp"
+#include "persistence/perm_data.hpp"
+#include "ranks/rank_manager.hpp"
+#include "ranks/score_manager.hpp"
+#include "rewards/butterfly_manager.hpp"
+#include "rewards/countdown_manager.hpp"
+#include "rewards/diamond_timer.hpp"
+#include "rewards/gift_manager.hpp"
+#include "services/admost_manager.hpp"
+#include "services/ads_manager.hpp"
+#include "services/local_notification_manager.hpp"
+#include "services/private_ads_manager.hpp"
+#include "ui/bilgi_deposu_manager.hpp"
+#include "ui/game_buttons_manager.hpp"
+#include "ui/inbox_manager.hpp"
+
+namespace qm {
+
+GlobalManager* GlobalManager::instance = nullptr;
+
+int GlobalManager::remoteValue(const std::string&) { return 0; }
+void GlobalManager::logEvent(const std::string&) {}
+
+void GlobalManager::readFields(FieldReader& f) {
+    f.ref("mainmenuAreaCanvas", mainmenuAreaCanvas);
+    f.ref("gameAreaCanvas", gameAreaCanvas);
+    f.ref("letterAreaCanvas", letterAreaCanvas);
+    f.ref("menuAreaCanvas", menuAreaCanvas);
+    f.ref("loaderPanel", loaderPanel);
+    f.ref("loader", loader);
+    f.ref("oldStartButton", oldStartButton);
+    f.ref("singleStartButton", singleStartButton);
+    f.ref("multiStartButton", multiStartButton);
+    f.ref("dailyPuzzleButton", dailyPuzzleButton);
+    f.ref("levelText", levelText);
+    f.ref("levelText2", levelText2);
+    f.ref("mainLevelText", mainLevelText);
+    f.ref("levelInfo", levelInfo);
+    f.ref("progressBarSlider", progressBarSlider);
+    f.ref("progressBarSliderMain", progressBarSliderMain);
+    f.ref("progressBarEffect", progressBarEffect, true);
+    f.field("haneImgs", haneImgs);
+    f.field("haneImgs2", haneImgs2);
+    f.ref("soundSlider", soundSlider, true);
+    f.ref("soundStateText", soundStateText, true);
+    f.ref("ipucuDiamondText", ipucuDiamondText, true);
+    f.ref("adDiamondText", adDiamondText, true);
+    // Screens of features that come later are optional here, so the scene can grow with them.
+    for (auto [name, slot] : std::initializer_list<std::pair<const char*, SceneObject**>>{
+             {"gameGiftArea", &gameGiftArea},       {"shuffleButton", &shuffleButton},
+             {"fireworksPanel", &fireworksPanel},   {"endOfSetPanel", &endOfSetPanel},
+             {"setRankarea", &setRankarea},         {"diamondEarnPanel", &diamondEarnPanel},
+             {"finishPanel", &finishPanel},         {"haneScreen", &haneScreen},
+             {"haneContainer", &haneContainer},     {"haneTemplate", &haneTemplate},
+             {"mainScreen", &mainScreen},           {"inboxScreen", &inboxScreen},
+             {"bilgiDeposuScreen", &bilgiDeposuScreen}, {"gameInfoBox", &gameInfoBox},
+             {"haneAlert", &haneAlert},             {"adNotLoadedPanel", &adNotLoadedPanel},
+             {"askFriendInfoBox", &askFriendInfoBox}, {"diamondEffect", &diamondEffect},
+             {"diamondEffect2", &diamondEffect2},   {"starPoint", &starPoint},
+             {"starTemplate", &starTemplate}})
+        f.ref(name, *slot, true);
+    f.ref("coinSong", coinSong, true);
+    f.ref("shuffleSound", shuffleSound, true);
+    f.ref("clapsSound", clapsSound, true);
+    f.ref("clapsSoundLoop", clapsSoundLoop, true);
+    f.ref("haneEndSound", haneEndSound, true);
+}
+
+void GlobalManager::registerHandlers(HandlerRegistry& h) {
+    h.add(*this, "startGame", [this] { startGame(); });
+    h.add(*this, "mainMenu", [this] { mainMenu(); });
+    h.add(*this, "soundSet", [this] {
+        if (permData) permData->soundSet();
+    });
+}
+
+void GlobalManager::awake() {
+    // One controller per game: a second one removes itself and leaves the first in charge.
+    if (instance && instance != this && !instance->object().isDestroyed()) {
+        duplicate_ = true;
+        Log::warn("a second GlobalManager was created; it removes itself");
+        object().destroy();
+        return;
+    }
+    instance = this;
+    actionAllowed = true;
+    shuffleAllowed = true;
+    touchedLetter = nullptr;
+}
+
+void GlobalManager::onDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GlobalManager::start() {
+    if (duplicate_) return;
+    SceneObject& o = object();
+    // The managers all live on the controller's object.
+    animationManager = o.getComponent<AnimationManager>();
+#ifdef QM_HAS_LEVEL
+    levelManager = o.getComponent<LevelManager>();
+#endif
+    questionBase = o.getComponent<QuestionBase>();
+    permData = o.getComponent<PermData>();
+    letterControl = o.getComponent<LetterControl>();
+    ipucuManager = o.getComponent<IpucuManager>();
+    diamondManager = o.getComponent<DiamondManager>();
+    adsManager = o.getComponent<AdsManager>();
+    admostManager = o.getComponent<AdmostManager>();
+    giftManager = o.getComponent<GiftManager>();
+    networkManager = o.getComponent<NetworkManager>();
+    gameButtonManager = o.getComponent<GameButtonsManager>();
+    inboxManager = o.getComponent<InboxManager>();
+    bilgiDeposuManager = o.getComponent<BilgiDeposuManager>();
+    privateAdsManager = o.getComponent<PrivateAdsManager>();
+    if (!privateAdsManager) {
+        privateAdsManager = &o.addComponent<PrivateAdsManager>();
+        privateAdsManager->setEnabled(false);
+    }
+    countdownManager = o.getComponent<CountdownManager>();
+    localNotificationManager = o.getComponent<LocalNotificationManager>();
+    rankManager = o.getComponent<RankManager>();
+    scoreManager = o.getComponent<ScoreManager>();
+    butterflyManager = o.getComponent<ButterflyManager>();
+    diamondTimer = o.getComponent<DiamondTimer>();
+    dailyPuzzleManager = o.getComponent<DailyPuzzleManager>();
+    if (SceneObject* net = scene().findByName("networkControls"))
+        messageNetworkManager = net->getComponent<MessageNetwork>();
+
+    setInterval = 10;
+    if (gameAreaCanvas) {
+        ipucuButton = gameAreaCanvas->findPath("gamebuttons/ipucubutton/ipucu");
+        adButton = gameAreaCanvas->findPath("gamebuttons/ingameadbutton/adback/ad");
+    }
+    if (!permData || !questionBase) {
+        Log::error("GlobalManager: the controller lacks PermData or QuestionBase; the game cannot start");
+        return;
+    }
+    permData->initPermData();
+    permData->increaseAndSaveSessionStarted(1);
+    if (!permData->loadQuestions()) {
+        // Without content there is nothing to play: stay on the loading panel with a message.
+        Log::error("GlobalManager: no puzzle content could be loaded; the game cannot start");
+        contentMissing_ = true;
+        if (loaderPanel) loaderPanel->setActive(true);
+        return;
+    }
+    if (diamondManager) diamondManager->initDiamonds();
+    permData->checkSoundsCurrentState();
+    if (scoreManager) scoreManager->refreshScoreText();
+    permData->rateUsClicked = permData->rateus == 1;
+    setLevelText();
+    initHaneScreen();
+    startUp();
+}
+
+void GlobalManager::startUp() {
+    if (loaderPanel) loaderPanel->setActive(true);
+    afterUMP();
+}
+
+TaskHandle GlobalManager::WaitAndDo(float seconds, std::function<void()> action) {
+    return engine().scheduler().after(seconds, std::move(action), this);
+}
+
+void GlobalManager::afterUMP() {
+    if (afterUmpDone_ || contentMissing_) return;
+    afterUmpDone_ = true;
+    try {
+        Log::debug("*** UMP PASSED!");
+        Log::debug("*** Startup2 starting");
+        WaitAndDo(0.5f, [this] { startUp2(); });
+        Log::debug("*** Startup2 Fin");
+        if (animationManager && loader) animationManager->fillSlider(loader, 3.9f);
+    } catch (const std::exception& e) {
+        Log::error(std::string("afterUMP: ") + e.what());
+    }
+    Log::debug("*** Slider");
+    WaitAndDo(0.5f, [this] {
+        if (admostManager) admostManager->init();
+    });
+    WaitAndDo(3.f, [this] {
+        if (giftManager) giftManager->setData();
+    });
+    WaitAndDo(4.f, [this] {
+        if (loaderPanel) loaderPanel->setActive(false);
+        if (localNotificationManager) localNotificationManager->requestPermission();
+    });
+}
+
+void GlobalManager::startUp2() {
+    mainMenu();
+    try {
+        if (giftManager) {
+            giftManager->hideInGameDiamondArea();
+            giftManager->hideVideoDiamondArea();
+        }
+    } catch (...) {
+    }
+    try {
+#ifdef QM_HAS_LEVEL
+        if (levelManager) levelManager->setHaneText();
+#endif
+        calculateProgressBar(0);
+    } catch (const std::exception& e) {
+        Log::error(std::string("setHaneText Err: ") + e.what());
+    }
+    if (dailyPuzzleManager) {
+        dailyPuzzleManager->initData();
+        dailyPuzzleManager->dailyPuzzleActivated = false;
+        dailyPuzzleManager->checkButtonAlert();
+    }
+    mainModifier();
+    permData->setInterstitialTime();
+}
+
+bool GlobalManager::dailyActive() const {
+    return dailyPuzzleManager && dailyPuzzleManager->dailyPuzzleActivated;
+}
+
+void GlobalManager::mainMenu() {
+    if (!permData || !questionBase) return;
+    if (dailyPuzzleManager) dailyPuzzleManager->dailyPuzzleActivated = false;
+    if (scoreManager) scoreManager->updateScore(true);
+    setLevelText();
+    int house = permData->currentLevelNo;
+    SceneObject* info = mainmenuAreaCanvas ? mainmenuAreaCanvas->findPath("main/haneinfo") : nullptr;
+    if (info) {
+        SceneObject* img = info->findChild("haneimg");
+        SceneObject* name = info->findChild("hanename");
+#ifdef QM_HAS_LEVEL
+        std::string houseName = levelManager ? levelManager->getCurrentHaneText() : std::string();
+#else
+        std::string houseName;
+#endif
+        const std::vector<std::string>& pictures = house <= 20 ? haneImgs : haneImgs2;
+        size_t at = static_cast<size_t>(house <= 20 ? house - 1 : house - 21);
+        if (img && at < pictures.size()) {
+            if (auto* image = img->getComponent<Image>()) image->setSprite(pictures[at]);
+        }
+        if (name) {
+            if (auto* label = name->getComponent<Label>())
+                label->setText(house <= 20 ? LanguageManager::getHanesi(houseName)
+                                           : LanguageManager::getKutuphanesi(houseName));
+        }
+        if (SceneObject* data = info->findChild("data")) {
+            if (auto* label = data->getComponent<Label>()) {
+                int count = 0;
+                try {
+                    count = questionBase->getCurrentSetQuestionCount();
+                } catch (const std::exception& e) {
+                    Log::error(std::string("mainMenu: ") + e.what());
+                }
+                label->setText(std::to_string(permData->currentQuestionIndex + 1) + "/" + std::to_string(count));
+            }
+        }
+    }
+    if (networkManager) networkManager->startUp();
+    if (inboxManager) inboxManager->initList();
+    if (bilgiDeposuManager) bilgiDeposuManager->initList();
+    if (mainmenuAreaCanvas) mainmenuAreaCanvas->setActive(true);
+    if (letterAreaCanvas) letterAreaCanvas->setActive(false);
+    if (menuAreaCanvas) menuAreaCanvas->setActive(false);
+    try {
+        if (admostManager) admostManager->hideBanner();
+    } catch (...) {
+    }
+}
+
+void GlobalManager::mainModifier() {
+    try {
+        if (!permData) return;
+        std::string caption = LanguageManager::getLevel(permData->currentLevelNo);
+        if (levelText) levelText->setText(caption);
+        if (levelText2) levelText2->setText(caption);
+        auto show = [](SceneObject* o, bool on) {
+            if (o) o->setActive(on);
+        };
+        if (remoteValue("newmain") == 1) {
+            show(oldStartButton, false);
+            bool early = permData->currentLevelNo < remoteValue("newmainstart");
+            show(singleStartButton, early);
+            show(multiStartButton, !early);
+            show(dailyPuzzleButton, !early);
+        } else {
+            show(oldStartButton, true);
+            show(singleStartButton, false);
+            show(multiStartButton, false);
+            show(dailyPuzzleButton, false);
+        }
+    } catch (...) {
+    }
+}
+
+void GlobalManager::startGame() {
+    if (!permData || !questionBase || contentMissing_) return;
+    if (butterflyManager) butterflyManager->resetCounter();
+    if (diamondTimer) diamondTimer->startProcess();
+    if (animationManager) animationManager->startupHaneSetter();
+    if (mainmenuAreaCanvas) mainmenuAreaCanvas->setActive(false);
+    if (gameAreaCanvas) gameAreaCanvas->setActive(true);
+    if (letterAreaCanvas) letterAreaCanvas->setActive(true);
+    if (menuAreaCanvas) menuAreaCanvas->setActive(true);
+    try {
+        if (giftManager) giftManager->hideInGameDiamondArea();
+    } catch (...) {
+    }
+    initLevel();
+#ifdef QM_HAS_LEVEL
+    if (levelManager) {
+        levelManager->setHaneText();
+        levelManager->setAnswerBoxAreaDefault();
+    }
+#endif
+    if (animationManager) animationManager->showPaletLetters();
+    if (giftManager) giftManager->startGiftProcess();
+    calculateProgressBar(0);
+    if (progressBarEffect) progressBarEffect->setActive(false);
+    if (permData->currentQuestionNo == 1) {
+        try {
+            std::string prefix = language_rules::scenePrefix(engine());
+            logEvent("level_start_" + (prefix.empty() ? std::string("TR") : prefix) + "_001");
+        } catch (...) {
+        }
+    }
+    if (admostManager) admostManager->showBanner();
+}
+
+void GlobalManager::initLevel() {
+    if (gameGiftArea) gameGiftArea->setActive(!dailyActive());
+    try {
+#ifdef QM_HAS_LEVEL
+        if (levelManager) levelManager->initLevel();
+#endif
+    } catch (const std::exception& e) {
+        Log::error(std::string("initLevel: the question cannot be laid out: ") + e.what());
+    }
+    if (ipucuManager) ipucuManager->initIpucu();
+    actionAllowed = true;
+    shuffleAllowed = true;
+    if (scoreManager) scoreManager->refreshAndStartlevelPointTimer();
+    if (butterflyManager) butterflyManager->startProcess();
+    if (diamondTimer) diamondTimer->nextLevelAction();
+}
+
+void GlobalManager::setLevelText() {
+    try {
+        if (!levelInfo || !permData || !questionBase) return;
+        levelInfo->setText(std::to_string(permData->currentQuestionIndex + 1) + "/" +
+                           std::to_string(questionBase->getCurrentSetQuestionCount()));
+    } catch (const std::exception& e) {
+        Log::error(std::string("Err : ") + e.what());
+    }
+}
+
+void GlobalManager::calculateProgressBar(int nextVal) {
+    try {
+        if (!permData || !questionBase) return;
+        float value = 1.f;
+        if (permData->gameFinished != 1) {
+            int count = questionBase->getCurrentSetQuestionCount();
+            value = count > 0 ? static_cast<float>(nextVal + permData->currentQuestionIndex) / static_cast<float>(count)
+                              : 0.f;
+        }
+        if (progressBarSlider) progressBarSlider->setValue(value);
+        if (progressBarSliderMain) progressBarSliderMain->setValue(value);
+    } catch (...) {
+        Log::error("Hata: calculateProgressBar");
+    }
+}
+
+void GlobalManager::initHaneScreen() {
+    // The house map is built with the play screens.
+}
+
+std::string GlobalManager::numberFormatter(int val) {
+    std::string text;
+    if (val >= 1000000) {
+        text = std::to_string(val / 1000000) + "." + std::to_string((val / 100000) % 10) + "M";
+    } else if (val >= 1000) {
+        text = std::to_string(val / 1000) + "." + std::to_string((val / 100) % 10) + "k";
+    } else {
+        text = std::to_string(val);
+    }
+    for (size_t at = text.find(".0k"); at != std::string::npos; at = text.find(".0k")) text.replace(at, 3, "k");
+    return text;
+}
+
+bool GlobalManager::soundsOn() const { return permData && permData->sounds == 1; }
+
+void GlobalManager::playSound(AudioSource* source) {
+    if (!source || !soundsOn()) return;
+    source->stop();
+    source->play();
+}
+
+void GlobalManager::playClap() { playSound(clapsSound); }
+
+void GlobalManager::stopClap() {
+    if (clapsSound && clapsSound->isPlaying()) clapsSound->stop();
+}
+
+void GlobalManager::playCoinSound() {
+    try {
+        playSound(coinSong);
+    } catch (const std::exception& e) {
+        Log::error(std::string("playCoinSound: ") + e.what());
+    }
+}
+
+void GlobalManager::stopCoinSound() {
+    if (coinSong && coinSong->isPlaying()) coinSong->stop();
+}
+
+void GlobalManager::printData(const std::string& text) { Log::debug(text); }
+void GlobalManager::printIt(const std::string& text) { Log::debug(text); }
+
+}  // namespace qm
