@@ -50,8 +50,17 @@ std::string tidy(const std::string& text) {
         out += d;
     }
     while (!out.empty() && (out.back() == ' ' || out.back() == '.' || out.back() == ';' ||
-                            out.back() == ',' || out.back() == ':'))
+                            out.back() == ',' || out.back() == ':')) {
+        // "vb." and "etc." keep their full stop.
+        if (out.back() == '.') {
+            size_t start = out.find_last_of(" (", out.size() - 2);
+            std::string last = out.substr(start == std::string::npos ? 0 : start + 1);
+            if (last == "vb." || last == "vs." || last == "vd." || last == "etc." ||
+                last == "usw." || last == "bzw." || last == "etc")
+                break;
+        }
         out.pop_back();
+    }
     return out;
 }
 
@@ -139,6 +148,8 @@ std::optional<std::string> ClueRules::synonymClue(Lang lang, const std::u32strin
             if (std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
                 continue;
             if (leaks(lang, answer, s) || blocked(lang, s, blocklist)) continue;
+            auto comparable = Alphabet::comparable(lang, Alphabet::decode(s));
+            if (blocklist.isFunctionWord(lang, comparable)) continue;
             // Two synonyms of one stem say the same thing twice.
             auto ws = words(lang, s);
             bool repeats = std::any_of(keys.begin(), keys.end(), [&](const std::u32string& k) {

@@ -40,7 +40,9 @@ std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidat
         if (!letters || letters->size() < 4 || letters->size() > 7) continue;
         auto key = Alphabet::comparable(lang, Alphabet::decode(c.word));
         bool known = lang == Lang::DE ? spelling.knows(key) : spelling.knowsLowercase(key);
-        if (!known || blocklist.blocks(lang, key) || blocklist.blocks(lang, *letters)) continue;
+        if (!known || blocklist.blocks(lang, key) || blocklist.blocks(lang, *letters) ||
+            blocklist.isFunctionWord(lang, key))
+            continue;
 
         std::optional<std::string> clue;
         for (const auto& d : c.definitions)

@@ -17,7 +17,7 @@ std::string ContentSources::defaultTurkishDir() {
         cache = std::string(home) + "/.cache";
     else
         cache = ".cache";
-    return cache + "/quillmere/sources/nlptoolkit-wordnet";
+    return cache + "/quillmere/sources";
 }
 
 std::string ContentSources::spellList(Lang lang, const SourcePaths& p) {
@@ -49,10 +49,12 @@ std::vector<std::string> ContentSources::files(Lang lang, const SourcePaths& p) 
     std::vector<std::string> out;
     switch (lang) {
         case Lang::TR:
-            out = {p.turkish + "/turkish_wordnet.xml", p.turkish + "/turkish_dictionary.txt"};
+            out = {p.turkish + "/nlptoolkit-wordnet/turkish_wordnet.xml",
+                   p.turkish + "/nlptoolkit-wordnet/turkish_dictionary.txt",
+                   p.turkish + "/nlptoolkit-morphologicalanalysis/penntreebank.txt"};
             for (const char* y :
                  {"1901", "1944", "1955", "1959", "1966", "1969", "1974", "1983", "1988", "1998"})
-                out.push_back(p.turkish + "/turkish" + y + "_dictionary.txt");
+                out.push_back(p.turkish + "/nlptoolkit-wordnet/turkish" + y + "_dictionary.txt");
             break;
         case Lang::EN:
             for (const char* f : {"cntlist.rev", "index.noun", "index.verb", "index.adj",

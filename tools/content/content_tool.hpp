@@ -10,7 +10,7 @@ namespace qm::content {
 //   --report          print counts and sample puzzles per language
 //   --lang TR,EN,...  only these languages (default: all six)
 //   --share DIR       Debian's data folder (default /usr/share)
-//   --turkish DIR     the unpacked nlptoolkit-wordnet package
+//   --turkish DIR     the unpacked npm packages (scripts/install-content-sources)
 //   --blocklist FILE  words never used (default: the one beside the tool's sources)
 //   --seed N          which puzzles the report samples
 class ContentTool {

@@ -163,10 +163,10 @@ std::vector<Candidate> EnglishWordnet::load(const std::string& dir) {
     std::map<std::string, std::vector<Sense>> senses;
     int order = 0;
 
+    size_t entries = 0;
     for (const auto& [indexName, dataName] : files) {
         SourceFile index(dir + "/" + indexName);
         DataFile data(dir + "/" + dataName);
-        size_t entries = 0;
         index.eachLine([&](std::string_view line, size_t no) {
             if (line.empty() || line[0] == ' ') return;  // licence header
             auto f = splitSpaces(line);
@@ -213,8 +213,9 @@ std::vector<Candidate> EnglishWordnet::load(const std::string& dir) {
                     {it == senseCount.end() ? 0 : it->second, order++, definitionsOf(syn.gloss)});
             }
         });
-        if (entries == 0) index.fail(0, "no index entries found");
     }
+
+    if (entries == 0) throw SourceError(dir + "/index.noun", 0, "no index entries found");
 
     std::vector<Candidate> out;
     for (auto& [lemma, list] : senses) {

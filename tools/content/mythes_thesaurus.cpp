@@ -157,7 +157,7 @@ std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang)
     if (expected > 0)
         file.fail(headLine, "truncated: \"" + head + "\" lacks " + std::to_string(expected) +
                                 " of its meanings");
-    if (entries.size() < 10) file.fail(0, "not a thesaurus: too few entries");
+    if (entries.empty()) file.fail(0, "not a thesaurus: no entries");
 
     // How many meaning lines each word appears in, and which words are marked crude.
     std::map<std::u32string, int> seen;
@@ -170,6 +170,15 @@ std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang)
                 for (const auto& note : item.notes)
                     if (crudeNote(note)) crude.insert(key);
             }
+
+    // Which words each entry lists, to tell mutual synonyms from loose ones.
+    std::map<std::u32string, std::set<std::u32string>> listed;
+    for (const auto& [word, meanings] : entries) {
+        auto& set = listed[Alphabet::comparable(lang, Alphabet::decode(word))];
+        for (const auto& m : meanings)
+            for (const auto& item : m.items)
+                set.insert(Alphabet::comparable(lang, Alphabet::decode(item.text)));
+    }
 
     const bool selfListed = lang == Lang::DE;  // OpenThesaurus lists the word among its synonyms
     std::vector<Candidate> out;
@@ -198,20 +207,43 @@ std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang)
                 }
             }
             if (selfListed && !listsWord) continue;
+            // The thesaurus order puts the closest synonyms first; colloquial and elevated
+            // ones go after the plain ones.
             std::vector<std::pair<int, std::string>> usable;
+            bool mainSense = false;
             for (const auto& item : m.items) {
+                auto k = Alphabet::comparable(lang, Alphabet::decode(item.text));
+                if (k == key) {
+                    mainSense = mainSense || std::find(item.notes.begin(), item.notes.end(),
+                                                       "Hauptform") != item.notes.end();
+                    continue;
+                }
                 bool ok = std::all_of(item.notes.begin(), item.notes.end(),
                                       [&](const std::string& n) { return harmlessNote(lang, n); });
                 if (!ok || item.text.find("...") != std::string::npos) continue;
-                auto k = Alphabet::comparable(lang, Alphabet::decode(item.text));
-                if (k == key) continue;
-                usable.emplace_back(seen[k], item.text);
+                if (Alphabet::decode(item.text).size() < 3) continue;
+                bool marked = std::any_of(item.notes.begin(), item.notes.end(),
+                                          [](const std::string& n) { return n != "Hauptform"; });
+                bool phrase = item.text.find(' ') != std::string::npos;
+                // A synonym whose own entry lists the word back is a close one.
+                auto back = listed.find(k);
+                bool mutual = selfListed || (back != listed.end() && back->second.count(key));
+                int seenCount = seen[k];
+                usable.emplace_back((marked ? 4000000 : 0) + (phrase ? 2000000 : 0) +
+                                        (mutual ? 0 : 1000000) - std::min(seenCount, 999999),
+                                    item.text);
             }
+            // Plain single words first, close ones before loose ones, common before rare.
             std::stable_sort(usable.begin(), usable.end(),
-                             [](const auto& a, const auto& b) { return a.first > b.first; });
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
             std::vector<std::string> set;
             for (auto& [n, t] : usable) set.push_back(t);
-            if (!set.empty()) c.synonymSets.push_back(std::move(set));
+            if (set.empty()) continue;
+            // The sense in which the word is the main form comes first.
+            if (mainSense)
+                c.synonymSets.insert(c.synonymSets.begin(), std::move(set));
+            else
+                c.synonymSets.push_back(std::move(set));
         }
         if (properName || !spelled || c.synonymSets.empty()) continue;
         c.familiarity = std::log1p(double(seen[key])) + 0.5 * std::log1p(double(meanings.size()));

@@ -70,6 +70,53 @@ std::string unescape(std::string_view s) {
     return out;
 }
 
+// The verb lemma of a root by vowel harmony: yap -> yapmak, gel -> gelmek.
+std::string verbLemma(const std::string& root) {
+    auto u = Alphabet::decode(root);
+    for (auto it = u.rbegin(); it != u.rend(); ++it) {
+        if (std::u32string_view(U"aıou").find(*it) != std::u32string_view::npos)
+            return root + "mak";
+        if (std::u32string_view(U"eiöü").find(*it) != std::u32string_view::npos)
+            return root + "mek";
+    }
+    return root + "mek";
+}
+
+// Lemma frequencies of the tagged corpus ("yasada<TAB>yasa+NOUN+A3SG+PNON+LOC").
+std::map<std::string, int> readCorpus(const std::string& path) {
+    std::map<std::string, int> out;
+    SourceFile file(path);
+    size_t tokens = 0;
+    file.eachLine([&](std::string_view line, size_t no) {
+        size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) file.fail(no, "expected \"word<TAB>lemma+TAGS\"");
+        std::string_view analysis = line.substr(tab + 1);
+        size_t plus = analysis.find('+');
+        if (plus == std::string_view::npos || plus == 0) return;
+        std::string lemma(analysis.substr(0, plus));
+        std::string_view tag =
+            analysis.substr(plus + 1, analysis.find_first_of("+^", plus + 1) - plus - 1);
+        if (tag == "PUNC" || tag == "PROP" || tag == "NUM" || lemma[0] == '<') return;
+        if (analysis.find("+PROP") != std::string_view::npos) return;
+        lemma = Alphabet::encode(Alphabet::lower(Lang::TR, Alphabet::decode(lemma)));
+        ++out[tag == "VERB" ? verbLemma(lemma) : lemma];
+        ++tokens;
+    });
+    if (tokens < 500) file.fail(0, "not a tagged corpus: too few tokens");
+    return out;
+}
+
+// Definitions that lean on a neighbouring sense ("Bu ağacın meyvesi") or point elsewhere
+// read badly on their own.
+bool standsAlone(const std::string& d) {
+    for (const char* start :
+         {"Bu ", "Bunun ", "Bundan ", "Buna ", "Bunlar", "Böyle ", "Şu ", "Öyle ", "Aynı "})
+        if (d.rfind(start, 0) == 0) return false;
+    for (const char* bad : {"Bkz", "bkz", "bk.", "Bk.", "\"", "özel isim", "Özel isim"})
+        if (d.find(bad) != std::string::npos) return false;
+    return true;
+}
+
 struct Sense {
     int weight;  // links of the concept; central senses have many
     int senseNo;
@@ -78,7 +125,9 @@ struct Sense {
 
 }  // namespace
 
-std::vector<Candidate> TurkishWordnet::load(const std::string& dir) {
+std::vector<Candidate> TurkishWordnet::load(const std::string& root) {
+    const std::string dir = root + "/nlptoolkit-wordnet";
+    auto corpus = readCorpus(root + "/nlptoolkit-morphologicalanalysis/penntreebank.txt");
     auto lexicon = readLexicon(dir + "/turkish_dictionary.txt");
     std::map<std::string, int> history;
     for (const char* year : kHistorical)
@@ -107,7 +156,7 @@ std::vector<Candidate> TurkishWordnet::load(const std::string& dir) {
         std::string_view posTag = between(syn, "<POS>", "</POS>");
         if (posTag != "n" && posTag != "a" && posTag != "v" && posTag != "b") continue;
         std::string definition = unescape(between(syn, "<DEF>", "</DEF>"));
-        if (definition.empty()) continue;
+        if (definition.empty() || !standsAlone(definition)) continue;
         int weight = int(countOf(syn, "<SR>") + countOf(syn, "<ILR>")) +
                      (syn.find("<WIKI>") != std::string_view::npos ? 5 : 0);
         for (size_t lit = syn.find("<LITERAL>"); lit != std::string_view::npos;
@@ -153,7 +202,8 @@ std::vector<Candidate> TurkishWordnet::load(const std::string& dir) {
         if (!common) continue;
 
         std::stable_sort(list.begin(), list.end(), [](const Sense& a, const Sense& b) {
-            return a.weight != b.weight ? a.weight > b.weight : a.senseNo < b.senseNo;
+            // The lexicographers' own order: sense 1 is the main one.
+            return a.senseNo != b.senseNo ? a.senseNo < b.senseNo : a.weight > b.weight;
         });
         Candidate c;
         c.word = literal;
@@ -166,8 +216,12 @@ std::vector<Candidate> TurkishWordnet::load(const std::string& dir) {
         }
         auto h = history.find(root);
         int inHistory = h == history.end() ? 0 : h->second;
-        c.familiarity = 2.0 * std::log1p(double(list.size())) + 0.35 * inHistory +
-                        0.5 * std::log1p(double(links));
+        auto f = corpus.find(literal);
+        int frequency = f == corpus.end() ? 0 : f->second;
+        // Capped: the corpus is business news, and "dolar" is not more familiar than "göz".
+        c.familiarity = 3.0 * std::log1p(double(std::min(frequency, 30))) +
+                        std::log1p(double(list.size())) + 0.25 * inHistory +
+                        0.3 * std::log1p(double(links));
         out.push_back(std::move(c));
     }
     return out;

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <set>
+
+#include "content_builder.hpp"
+
+namespace qm::content {
+namespace {
+
+std::vector<Puzzle> syntheticPuzzles(size_t n) {
+    std::vector<Puzzle> out;
+    for (size_t i = 0; i < n; ++i)
+        out.push_back(
+            {"W" + std::to_string(100000 + i), "clue " + std::to_string(i), double(n - i), 6});
+    return out;
+}
+
+size_t sum(const std::vector<size_t>& v) {
+    return std::accumulate(v.begin(), v.end(), size_t(0));
+}
+
+TEST(ContentBuilder, HouseSizesAreTheTargetsWhenThereIsEnough) {
+    EXPECT_EQ(ContentBuilder::houseSizes(9000), ContentBuilder::targetSizes());
+    EXPECT_EQ(sum(ContentBuilder::targetSizes()), 3396u + 6 * 150u);
+}
+
+TEST(ContentBuilder, ShortSupplyFillsEveryHouseInProportion) {
+    for (size_t available : {840u, 1000u, 2995u, 4295u}) {
+        auto sizes = ContentBuilder::houseSizes(available);
+        ASSERT_EQ(sizes.size(), 26u) << available;
+        EXPECT_EQ(sum(sizes), available);
+        for (size_t h = 0; h < 26; ++h) {
+            EXPECT_GE(sizes[h], h < 20 ? 12u : 100u) << available << " house " << h + 1;
+            EXPECT_LE(sizes[h], ContentBuilder::targetSizes()[h]);
+        }
+        // The shape stays: house 17 is still the largest of the main path.
+        if (available >= 2000) {
+            EXPECT_EQ(std::max_element(sizes.begin(), sizes.begin() + 20) - sizes.begin(), 16);
+        }
+    }
+    EXPECT_TRUE(ContentBuilder::houseSizes(839).empty());
+}
+
+TEST(ContentBuilder, FamiliarWordsComeFirstAndIdsAreUnique) {
+    auto puzzles = syntheticPuzzles(5000);
+    auto content = ContentBuilder::build(Lang::EN, puzzles);
+    ASSERT_EQ(content.file1.size(), 20u);
+    ASSERT_EQ(content.file2.size(), 6u);
+    EXPECT_EQ(content.file1.begin()->first, 1);
+    EXPECT_EQ(content.file2.begin()->first, 21);
+    EXPECT_EQ(content.file2.rbegin()->first, 26);
+    std::set<int> ids;
+    std::set<std::string> answers;
+    int previousWorst = -1;  // index of the least familiar puzzle of the house before
+    for (const HouseMap* file : {&content.file1, &content.file2})
+        for (const auto& [house, list] : *file) {
+            EXPECT_EQ(list.size(), ContentBuilder::targetSizes()[house - 1]);
+            int best = 1 << 30, worst = -1;
+            for (const auto& q : list) {
+                EXPECT_TRUE(ids.insert(q.id).second);
+                EXPECT_TRUE(answers.insert(q.answer).second);
+                int index = std::stoi(q.answer.substr(1)) - 100000;
+                best = std::min(best, index);
+                worst = std::max(worst, index);
+            }
+            EXPECT_GT(best, previousWorst) << "house " << house;
+            previousWorst = worst;
+        }
+    EXPECT_TRUE(content.notes.empty());
+}
+
+TEST(ContentBuilder, TheSameInputGivesByteIdenticalFiles) {
+    auto a = ContentBuilder::build(Lang::TR, syntheticPuzzles(4400));
+    auto b = ContentBuilder::build(Lang::TR, syntheticPuzzles(4400));
+    EXPECT_EQ(ContentCodec::encode(a.file1), ContentCodec::encode(b.file1));
+    EXPECT_EQ(ContentCodec::encode(a.file2), ContentCodec::encode(b.file2));
+}
+
+TEST(ContentBuilder, DuplicateAnswersKeepOnePuzzleTheMostFamiliar) {
+    HunspellWords spelling;
+    for (const char* w : {"house", "table"}) spelling.add(w);
+    std::vector<Candidate> candidates = {
+        {"house", 1, {"a building for living in"}, {}},
+        {"House", 9, {"a dwelling for a family"}, {}},  // same answer, more familiar
+        {"table", 5, {}, {{"desk", "board"}}},
+        {"houses", 7, {"buildings"}, {}},         // not in the spell list
+        {"cat", 99, {"a small feline"}, {}},      // too short
+        {"table", 1, {"a table with legs"}, {}},  // its only clue leaks
+    };
+    auto puzzles = ContentBuilder::select(Lang::EN, candidates, spelling, Blocklist{});
+    ASSERT_EQ(puzzles.size(), 2u);
+    EXPECT_EQ(puzzles[0].answer, "HOUSE");
+    EXPECT_EQ(puzzles[0].clue, "A dwelling for a family");
+    EXPECT_EQ(puzzles[1].answer, "TABLE");
+    EXPECT_EQ(puzzles[1].clue, "Desk, board");
+}
+
+TEST(ContentBuilder, OffensiveAndFunctionWordsAreNeverAnswers) {
+    HunspellWords spelling;
+    for (const char* w : {"damn", "with", "house"}) spelling.add(w);
+    Blocklist blocklist;
+    blocklist.add(Lang::EN, "damn");
+    blocklist.addFunctionWord(Lang::EN, "with");
+    std::vector<Candidate> candidates = {{"damn", 9, {"a curse"}, {}},
+                                         {"with", 9, {"accompanied by"}, {}},
+                                         {"house", 1, {"a damn building"}, {{"home"}}}};
+    auto puzzles = ContentBuilder::select(Lang::EN, candidates, spelling, blocklist);
+    ASSERT_EQ(puzzles.size(), 1u);
+    EXPECT_EQ(puzzles[0].clue, "Home");  // the definition holds a blocked word
+}
+
+}  // namespace
+}  // namespace qm::content
