@@ -12,6 +12,7 @@ all: build
 
 deps:
 	@./scripts/install-deps
+	@./scripts/install-content-sources
 
 $(BUILD)/build.ninja: | deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
