@@ -73,6 +73,9 @@ std::vector<Candidate> DutchFreedict::load(const std::string& dir) {
         for (const auto& [other, n] : viaEnglish) {
             auto g = viaGerman.find(other);
             if (g == viaGerman.end()) continue;
+            // One shared word each way is often a coincidence of two senses; words with
+            // several translations of their own must share more than that.
+            if (n + g->second < 3 && enKeys.size() + de->second.size() > 4) continue;
             // Words with many translations of their own are listed first: they are the
             // common ones, and so the better clues.
             synonyms.emplace_back(-(n + g->second) * 100 - int(english[other].size()), other);
