@@ -3,8 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "engine/engine.hpp"
@@ -12,6 +14,7 @@
 #include "engine/scene/scene_loader.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "game/question_base.hpp"
+#include "persistence/content_codec.hpp"
 #include "persistence/perm_data.hpp"
 #include "persistence/register_persistence_components.hpp"
 
@@ -85,6 +88,33 @@ void BM_LoadTurkishContent(benchmark::State& state) {
     state.counters["houses"] = setup.store->getHaneCount();
 }
 BENCHMARK(BM_LoadTurkishContent)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+// The decoder alone on the same two texts, to tell its share from the loader's.
+void BM_DecodeTurkishFiles(benchmark::State& state) {
+    const fs::path content = fs::path(QM_BUILD_ASSET_DIR) / "content";
+    std::string texts[2];
+    const char* names[2] = {"zorvellaData.json", "zorvellaData2.json"};
+    for (int i = 0; i < 2; ++i) {
+        std::ifstream in(content / names[i], std::ios::binary);
+        if (!in) {
+            state.SkipWithError("no generated content (build the content first)");
+            return;
+        }
+        std::ostringstream s;
+        s << in.rdbuf();
+        texts[i] = s.str();
+    }
+    for (auto _ : state) {
+        for (const auto& text : texts) {
+            auto decoded = qm::ContentCodec::decode(text);
+            benchmark::DoNotOptimize(decoded);
+        }
+    }
+}
+BENCHMARK(BM_DecodeTurkishFiles)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
