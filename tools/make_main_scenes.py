@@ -24,13 +24,13 @@ def label(name, text, size, pos, dims, color="#ffffff", bold=False, anchor=None,
 
 
 def button(name, text, pos, dims, handler=None, color="#ff7a59", text_color="#ffffff", size=34,
-           active=True):
+           active=True, text_name="Text"):
     comps = [{"type": "Image", "color": color, "cornerRadius": dims[1] / 2.5},
              {"type": "Button", "pressedScale": 0.95}]
     if handler:
         comps[1]["onClick"] = handler
     return {"name": name, "active": active, "position": pos, "size": dims, "components": comps,
-            "children": [label("Text", text, size, [0, 0], [dims[0] - 20, dims[1] - 8],
+            "children": [label(text_name, text, size, [0, 0], [dims[0] - 20, dims[1] - 8],
                                color=text_color, bold=True)]}
 
 
@@ -74,23 +74,41 @@ main_menu = stretch("mainmenuAreaCanvas", [
                           "fillColor": "#a8cb5e"}]},
          label("soundStateText", "AÇIK", 22, [35, 0], [80, 40], bold=True),
      ]},
-    button("oldStartButton", "OYNA", [0, 260], [300, 96], "GlobalManager.startGame"),
-    button("singleStartButton", "OYNA", [0, 260], [300, 96], "GlobalManager.startGame",
+    button("oldStartButton", "▶", [0, 260], [300, 96], "GlobalManager.startGame"),
+    button("singleStartButton", "▶", [0, 260], [300, 96], "GlobalManager.startGame",
            active=False),
-    button("multiStartButton", "OYNA", [-110, 260], [200, 96], "GlobalManager.startGame",
+    button("multiStartButton", "▶", [-110, 260], [200, 96], "GlobalManager.startGame",
            active=False),
     button("dailyPuzzleButton", "Günlük Bulmaca", [110, 260], [200, 96], None, color="#4fb3bf",
-           size=24, active=False),
+           size=24, active=False, text_name="mainGunlukBulmacaText"),
+    label("sesler", "SESLER", 18, [105, 100], [170, 24], color="#c9d4f5", anchor=[0, 0]),
+    {"include": "main/main_logo.json"},
+    {"include": "main/daily_puzzle_screen.json"},
+    {"include": "main/collection_screen.json"},
 ])
 
 loading_panel = stretch("loaderPanel", [
     stretch("background", [], color="#24325a"),
-    label("loadingTitle", "Quillmere", 56, [0, -80], [500, 90], bold=True),
+    {"include": "main/loading_logos.json"},
     {"name": "loader", "position": [0, 60], "size": [360, 22],
      "components": [{"type": "Slider", "value": 0, "backgroundColor": "#3b4b7d",
                      "fillColor": "#ffc93c"}]},
     label("loadingText", "YÜKLENİYOR...", 24, [0, 110], [400, 40], color="#c9d4f5"),
 ])
+
+# Panels over the play screen, and panels over every screen (the loading panel stays on top).
+PLAY_PANELS = ["end_of_set_panel", "hane_finish_area", "hane_finish_area2", "hane_finish_area3",
+               "finish_panel", "diamond_earn_panel", "ask_friend_info_box", "quit_panel"]
+PANELS = ["quit_panel_main", "save_panel", "rate_us_panel", "settings_panel", "language_panel",
+          "nick_area", "scoreboard_area", "ad_not_loaded_panel", "diamond_area_ads"]
+
+# The play screen's own bar: diamonds and the way back to the main menu.
+menu_area = {"name": "menuAreaCanvas", "active": False, "anchorMin": [0, 0], "anchorMax": [1, 0],
+             "pivot": [0.5, 0], "size": [0, 70], "position": [0, 8], "children": [
+    {"name": "gameDiamondBar", "anchor": [1, 0.5], "pivot": [1, 0.5], "position": [-16, 0],
+     "size": [140, 52], "components": [{"type": "Image", "color": "#1a2444", "cornerRadius": 26}],
+     "children": [label("Text", "250", 26, [12, 0], [100, 46], color="#7fe3ff", bold=True)]},
+]}
 
 STUBS = ["AdsManager", "AdmostManager", "GiftManager", "NetworkManager", "GameButtonsManager",
          "InboxManager", "BilgiDeposuManager", "CountdownManager", "LocalNotificationManager",
@@ -106,7 +124,9 @@ def controller():
         {"type": "QuestionBase"},
         {"type": "GlobalManager", "haneImgs": houses, "haneImgs2": libraries},
         {"type": "AnimationManager"},
-        {"type": "DiamondManager", "gameDiamondBar": None},
+        {"type": "LevelManager"},
+        {"type": "DiamondManager"},
+        {"type": "LocalizationManager"},
     ]
     comps += [{"type": name} for name in ["IpucuManager", "LetterControl"]]
     comps += [{"type": name} for name in STUBS]
@@ -119,7 +139,14 @@ def main_scene(name):
         {"name": "networkControls", "size": [0, 0], "components": [{"type": "MessageNetwork"}]},
         {"name": "dataRemover", "active": False, "size": [0, 0],
          "components": [{"type": "DataRemover"}]},
+        {"include": "main/play_area.json"},
+        {"include": "main/letter_area.json"},
+        {"include": "main/menu_area.json"},
         {"include": "main/main_menu.json"},
+        {"name": "playPanels", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
+         "children": [{"include": "main/" + f + ".json"} for f in PLAY_PANELS]},
+        {"name": "panels", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
+         "children": [{"include": "main/" + f + ".json"} for f in PANELS]},
         {"include": "main/loading_panel.json"},
     ]}}
 
@@ -134,5 +161,6 @@ if __name__ == "__main__":
     os.makedirs(os.path.join(HERE, "main"), exist_ok=True)
     write("main/main_menu.json", main_menu)
     write("main/loading_panel.json", loading_panel)
+    write("main/menu_area.json", menu_area)
     write("Main.json", main_scene("Main"))
     write("MainDU.json", main_scene("MainDU"))

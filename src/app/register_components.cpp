@@ -1,11 +1,36 @@
 #include "app/register_components.hpp"
 
 #include "app/demo/demo_controller.hpp"
+#include "daily/daily_puzzle_manager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/scene/component_registry.hpp"
 #include "engine/ui/register_engine_components.hpp"
+#include "game/animation_manager.hpp"
+#include "game/diamond_manager.hpp"
+#include "game/global_manager.hpp"
+#include "game/ipucu_manager.hpp"
+#include "game/letter_control.hpp"
+#include "game/register_level_components.hpp"
 #include "lang/language_selector.hpp"
 #include "lang/load_manager.hpp"
+#include "lang/register_localization_components.hpp"
+#include "net/message_network.hpp"
+#include "net/network_manager.hpp"
+#include "persistence/register_persistence_components.hpp"
+#include "ranks/rank_manager.hpp"
+#include "ranks/score_manager.hpp"
+#include "rewards/butterfly_manager.hpp"
+#include "rewards/countdown_manager.hpp"
+#include "rewards/diamond_timer.hpp"
+#include "rewards/gift_manager.hpp"
+#include "services/admost_manager.hpp"
+#include "services/ads_manager.hpp"
+#include "services/local_notification_manager.hpp"
+#include "services/private_ads_manager.hpp"
+#include "services/register_services_components.hpp"
+#include "ui/bilgi_deposu_manager.hpp"
+#include "ui/game_buttons_manager.hpp"
+#include "ui/inbox_manager.hpp"
 
 namespace qm {
 
@@ -14,11 +39,37 @@ void registerAllComponents() {
     if (done) return;
     done = true;
     registerEngineComponents();
+    registerPersistenceComponents();
+    registerLocalizationComponents();
+    registerServicesComponents();
+    registerLevelComponents();
     ComponentRegistry& r = ComponentRegistry::global();
     r.add<AudioSource>();
     r.add<DemoController>();
     r.add<LanguageSelector>();
     r.add<LoadManager>();
+    r.add<GlobalManager>();
+    r.add<AnimationManager>();
+    r.add<DiamondManager>();
+    r.add<IpucuManager>();
+    r.add<LetterControl>();
+    // Managers whose features come later; their operations do nothing yet.
+    r.add<AdsManager>();
+    r.add<AdmostManager>();
+    r.add<GiftManager>();
+    r.add<NetworkManager>();
+    r.add<MessageNetwork>();
+    r.add<GameButtonsManager>();
+    r.add<InboxManager>();
+    r.add<BilgiDeposuManager>();
+    r.add<CountdownManager>();
+    r.add<LocalNotificationManager>();
+    r.add<RankManager>();
+    r.add<ScoreManager>();
+    r.add<ButterflyManager>();
+    r.add<DiamondTimer>();
+    r.add<DailyPuzzleManager>();
+    r.add<PrivateAdsManager>();
 }
 
 }  // namespace qm

@@ -17,10 +17,7 @@
 #include "game/diamond_manager.hpp"
 #include "game/ipucu_manager.hpp"
 #include "game/letter_control.hpp"
-#if __has_include("game/level_manager.hpp")
 #include "game/level_manager.hpp"
-#define QM_HAS_LEVEL 1
-#endif
 #include "game/question_base.hpp"
 #include "lang/language_manager.hpp"
 #include "lang/language_rules.hpp"
@@ -124,9 +121,7 @@ void GlobalManager::start() {
     SceneObject& o = object();
     // The managers all live on the controller's object.
     animationManager = o.getComponent<AnimationManager>();
-#ifdef QM_HAS_LEVEL
     levelManager = o.getComponent<LevelManager>();
-#endif
     questionBase = o.getComponent<QuestionBase>();
     permData = o.getComponent<PermData>();
     letterControl = o.getComponent<LetterControl>();
@@ -225,9 +220,7 @@ void GlobalManager::startUp2() {
     } catch (...) {
     }
     try {
-#ifdef QM_HAS_LEVEL
         if (levelManager) levelManager->setHaneText();
-#endif
         calculateProgressBar(0);
     } catch (const std::exception& e) {
         Log::error(std::string("setHaneText Err: ") + e.what());
@@ -255,11 +248,7 @@ void GlobalManager::mainMenu() {
     if (info) {
         SceneObject* img = info->findChild("haneimg");
         SceneObject* name = info->findChild("hanename");
-#ifdef QM_HAS_LEVEL
         std::string houseName = levelManager ? levelManager->getCurrentHaneText() : std::string();
-#else
-        std::string houseName;
-#endif
         const std::vector<std::string>& pictures = house <= 20 ? haneImgs : haneImgs2;
         size_t at = static_cast<size_t>(house <= 20 ? house - 1 : house - 21);
         if (img && at < pictures.size()) {
@@ -333,12 +322,10 @@ void GlobalManager::startGame() {
     } catch (...) {
     }
     initLevel();
-#ifdef QM_HAS_LEVEL
     if (levelManager) {
         levelManager->setHaneText();
         levelManager->setAnswerBoxAreaDefault();
     }
-#endif
     if (animationManager) animationManager->showPaletLetters();
     if (giftManager) giftManager->startGiftProcess();
     calculateProgressBar(0);
@@ -356,9 +343,7 @@ void GlobalManager::startGame() {
 void GlobalManager::initLevel() {
     if (gameGiftArea) gameGiftArea->setActive(!dailyActive());
     try {
-#ifdef QM_HAS_LEVEL
         if (levelManager) levelManager->initLevel();
-#endif
     } catch (const std::exception& e) {
         Log::error(std::string("initLevel: the question cannot be laid out: ") + e.what());
     }
