@@ -1,0 +1,17 @@
+#include "services/register_services_components.hpp"
+
+#include "engine/scene/component_registry.hpp"
+#include "game/fbase_manager.hpp"
+#include "services/event_controller.hpp"
+#include "services/ump_manager.hpp"
+
+namespace qm {
+
+void registerServicesComponents() {
+    ComponentRegistry& r = ComponentRegistry::global();
+    r.add<FBaseManager>();
+    r.add<UMPManager>();
+    r.add<EventController>();
+}
+
+}  // namespace qm

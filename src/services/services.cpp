@@ -1,0 +1,69 @@
+#include "services/services.hpp"
+
+#include "services/analytics/local_analytics.hpp"
+#include "services/consent/local_consent.hpp"
+#include "services/remote_config/local_remote_config.hpp"
+#include "services/service_settings.hpp"
+
+namespace qm {
+
+namespace {
+
+struct Held {
+    std::unique_ptr<RemoteConfigService> remoteConfig;
+    std::unique_ptr<ConsentService> consent;
+    std::unique_ptr<AnalyticsService> analytics;
+};
+
+Held& held() {
+    static Held h;
+    return h;
+}
+
+std::unique_ptr<RemoteConfigService> makeRemoteConfig(const ServiceSettings& settings) {
+    LocalRemoteConfig::Config c;
+    c.address = settings.remoteConfigUrl();
+    c.minimumFetchIntervalSeconds = settings.remoteConfigMinFetchIntervalSeconds();
+    return std::make_unique<LocalRemoteConfig>(std::move(c));
+}
+
+}  // namespace
+
+void Services::installLocal(const ServiceSettings& settings) {
+    held().remoteConfig = makeRemoteConfig(settings);
+    held().consent = std::make_unique<LocalConsent>(settings.consentRequired());
+    held().analytics = std::make_unique<LocalAnalytics>();
+}
+
+void Services::reset() {
+    held().remoteConfig.reset();
+    held().consent.reset();
+    held().analytics.reset();
+}
+
+RemoteConfigService& Services::remoteConfig() {
+    if (!held().remoteConfig) held().remoteConfig = makeRemoteConfig(ServiceSettings{});
+    return *held().remoteConfig;
+}
+
+ConsentService& Services::consent() {
+    if (!held().consent) held().consent = std::make_unique<LocalConsent>();
+    return *held().consent;
+}
+
+AnalyticsService& Services::analytics() {
+    if (!held().analytics) held().analytics = std::make_unique<LocalAnalytics>();
+    return *held().analytics;
+}
+
+void Services::putRemoteConfig(std::unique_ptr<RemoteConfigService> s) {
+    held().remoteConfig = std::move(s);
+}
+void Services::putConsent(std::unique_ptr<ConsentService> s) {
+    held().consent = std::move(s);
+}
+void Services::putAnalytics(std::unique_ptr<AnalyticsService> s) {
+    held().analytics = std::move(s);
+}
+
+}  // namespace qm

@@ -1,0 +1,51 @@
+#pragma once
+#include <memory>
+
+namespace qm {
+
+class RemoteConfigService;
+class ConsentService;
+class AnalyticsService;
+class ServiceSettings;
+
+// The outside services the game talks to, one instance of each. The app installs the local
+// implementations at start; tests put doubles in their place. An accessor never returns
+// nothing: before installation it makes the local implementation with default settings.
+class Services {
+  public:
+    // The local implementations, configured from the settings file.
+    static void installLocal(const ServiceSettings& settings);
+    // Drops every instance (the next access makes a default one).
+    static void reset();
+
+    static RemoteConfigService& remoteConfig();
+    static ConsentService& consent();
+    static AnalyticsService& analytics();
+
+    // Replace one service; returns a reference to the installed object for tests to steer.
+    template <class T>
+    static T& setRemoteConfig(std::unique_ptr<T> s) {
+        T& ref = *s;
+        putRemoteConfig(std::move(s));
+        return ref;
+    }
+    template <class T>
+    static T& setConsent(std::unique_ptr<T> s) {
+        T& ref = *s;
+        putConsent(std::move(s));
+        return ref;
+    }
+    template <class T>
+    static T& setAnalytics(std::unique_ptr<T> s) {
+        T& ref = *s;
+        putAnalytics(std::move(s));
+        return ref;
+    }
+
+  private:
+    static void putRemoteConfig(std::unique_ptr<RemoteConfigService> s);
+    static void putConsent(std::unique_ptr<ConsentService> s);
+    static void putAnalytics(std::unique_ptr<AnalyticsService> s);
+};
+
+}  // namespace qm
