@@ -14,6 +14,7 @@
 #include "engine/engine.hpp"
 #include "engine/log/log.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "persistence/perm_data.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/sdl_window.hpp"
 
@@ -79,6 +80,7 @@ int App::run() {
     if (!Log::openFile(options_.dataDir))
         Log::warn("the log file in " + options_.dataDir + " cannot be opened; logging to the terminal only");
     if (!options_.lang.empty()) Device::setLanguageOverride(options_.lang);
+    if (!options_.contentDir.empty()) PermData::setContentDirOverride(options_.contentDir);
     if (options_.script && !options_.window) {
         // Headless runs make no sound and need no display.
         setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -147,6 +147,10 @@ std::unique_ptr<Prefs> Prefs::open(const std::string& path, std::string* error) 
             }
             rc = execSimple(p->db_, "PRAGMA synchronous=NORMAL");
             if (rc != SQLITE_OK) return fail(rc, "synchronous");
+            // A value deleted from the store (a credential moved to the secure store) must not
+            // linger in free pages of the file.
+            rc = execSimple(p->db_, "PRAGMA secure_delete=ON");
+            if (rc != SQLITE_OK) return fail(rc, "secure_delete");
         }
         return {OpenResult::Ok, std::move(p)};
     };
