@@ -130,6 +130,13 @@ TEST_F(RenderFixture, DrawsPicturesTintedAndRoundedPanels) {
     EXPECT_TRUE(isColor(40, 175, 255, 255, 0));
     EXPECT_TRUE(isColor(11, 161, 0, 0, 0));  // a rounded corner stays empty
     EXPECT_TRUE(isColor(11, 175, 255, 255, 0));
+
+    // After a few frames at a steady size pictures are drawn from a resampled copy: same look.
+    for (int i = 0; i < 10; ++i) render();
+    EXPECT_TRUE(isColor(110, 120, 0, 255, 0));
+    EXPECT_TRUE(isColor(170, 120, 0, 0, 0));
+    EXPECT_TRUE(isColor(110, 40, 0, 128, 0, 10));
+    EXPECT_TRUE(isColor(40, 70, 0, 255, 0));
 }
 
 TEST_F(RenderFixture, DrawsTurkishAndCyrillicText) {

@@ -29,6 +29,111 @@ bool axisAligned(const Affine& m) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Vec2 logicalSize)
     : renderer_(renderer), logicalSize_(logicalSize), textures_(renderer), text_(renderer) {}
 
+SdlRenderer::~SdlRenderer() {
+    for (auto* m : {&tiles_, &discs_})
+        for (auto& [k, c] : *m)
+            if (c.texture) SDL_DestroyTexture(c.texture);
+}
+
+namespace {
+constexpr int kTile = 64;
+unsigned long long colorKey(SDL_Color c) {
+    return (static_cast<unsigned long long>(c.r) << 24) | (c.g << 16) | (c.b << 8) | c.a;
+}
+}  // namespace
+
+SDL_Texture* SdlRenderer::solidTile(SDL_Color c) {
+    Cached& e = tiles_[colorKey(c)];
+    if (!e.texture) {
+        SDL_Surface* s =
+            SDL_CreateRGBSurfaceWithFormat(0, kTile, kTile, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return nullptr;
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+        e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_FreeSurface(s);
+        if (!e.texture) return nullptr;
+        SDL_SetTextureBlendMode(e.texture, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+    e.lastFrame = frame_;
+    return e.texture;
+}
+
+SDL_Texture* SdlRenderer::cornerDisc(int radius, SDL_Color c) {
+    Cached& e = discs_[(colorKey(c) << 12) | static_cast<unsigned long long>(radius)];
+    if (!e.texture) {
+        int d = radius * 2;
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, d, d, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!s) return nullptr;
+        // A disc with a soft one-pixel edge; its quarters are the corners.
+        for (int y = 0; y < d; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < d; ++x) {
+                float dx = static_cast<float>(x) + 0.5f - static_cast<float>(radius);
+                float dy = static_cast<float>(y) + 0.5f - static_cast<float>(radius);
+                float cover = std::clamp(
+                    static_cast<float>(radius) - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+                row[x] =
+                    SDL_MapRGBA(s->format, c.r, c.g, c.b,
+                                static_cast<Uint8>(std::lround(cover * static_cast<float>(c.a))));
+            }
+        }
+        e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        SDL_FreeSurface(s);
+        if (!e.texture) return nullptr;
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    }
+    e.lastFrame = frame_;
+    return e.texture;
+}
+
+void SdlRenderer::solidRect(SDL_Rect r, SDL_Color c) {
+    if (r.w <= 0 || r.h <= 0) return;
+    // Wide rectangles fill fast; narrow ones are copied from a solid tile, which the software
+    // renderer does several times faster than filling them.
+    SDL_Texture* tile = r.w >= 256 ? nullptr : solidTile(c);
+    if (!tile) {
+        SDL_SetRenderDrawBlendMode(renderer_,
+                                   c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &r);
+        return;
+    }
+    for (int y = r.y; y < r.y + r.h; y += kTile)
+        for (int x = r.x; x < r.x + r.w; x += kTile) {
+            SDL_Rect part{x, y, std::min(kTile, r.x + r.w - x), std::min(kTile, r.y + r.h - y)};
+            SDL_Rect src{0, 0, part.w, part.h};
+            SDL_RenderCopy(renderer_, tile, &src, &part);
+        }
+}
+
+void SdlRenderer::roundedRect(SDL_Rect r, int rad, SDL_Color c) {
+    rad = std::min({rad, r.w / 2, r.h / 2});
+    SDL_Texture* disc = rad > 0 ? cornerDisc(rad, c) : nullptr;
+    if (!disc) return solidRect(r, c);
+    // Three bands that do not overlap (so translucent panels blend once) and four corners.
+    solidRect({r.x + rad, r.y, r.w - 2 * rad, rad}, c);
+    solidRect({r.x, r.y + rad, r.w, r.h - 2 * rad}, c);
+    solidRect({r.x + rad, r.y + r.h - rad, r.w - 2 * rad, rad}, c);
+    SDL_Rect q[4] = {
+        {0, 0, rad, rad}, {rad, 0, rad, rad}, {0, rad, rad, rad}, {rad, rad, rad, rad}};
+    SDL_Rect d[4] = {{r.x, r.y, rad, rad},
+                     {r.x + r.w - rad, r.y, rad, rad},
+                     {r.x, r.y + r.h - rad, rad, rad},
+                     {r.x + r.w - rad, r.y + r.h - rad, rad, rad}};
+    for (int i = 0; i < 4; ++i) SDL_RenderCopy(renderer_, disc, &q[i], &d[i]);
+}
+
+void SdlRenderer::evictCached(std::unordered_map<unsigned long long, Cached>& map) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (frame_ - it->second.lastFrame > 300) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 float SdlRenderer::renderScale() const {
     float sx = 1.f, sy = 1.f;
     SDL_RenderGetScale(renderer_, &sx, &sy);
@@ -56,6 +161,8 @@ void SdlRenderer::endFrame() {
     if (frame_ % 60 == 0) {
         text_.evict(frame_, 300);
         textures_.evict(frame_, 300);
+        evictCached(tiles_);
+        evictCached(discs_);
     }
 }
 
@@ -68,6 +175,7 @@ void SdlRenderer::render(Scene& scene, Color clear) {
 void SdlRenderer::polygon(const std::vector<Vec2>& pts, Color color) {
     if (pts.size() < 3) return;
     SDL_Color c = toSdl(color);
+    SDL_SetRenderDrawBlendMode(renderer_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     verts_.clear();
     indices_.clear();
     for (auto& p : pts) verts_.push_back({{p.x, p.y}, c, {0.f, 0.f}});
@@ -87,14 +195,16 @@ void SdlRenderer::fillRect(const Affine& m, const Rect& local, Color color, floa
     if (color.a <= 0.f) return;
     Vec2 size = local.size();
     radius = std::min({radius, size.x * 0.5f, size.y * 0.5f});
-    if (radius <= 0.f && axisAligned(m)) {
+    if (axisAligned(m) && m.a > 0.f && m.d > 0.f) {
         Vec2 a = m.apply(local.min), b = m.apply(local.max);
-        SDL_FRect r{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
-                    std::fabs(b.y - a.y)};
-        SDL_Color c = toSdl(color);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer_, &r);
+        int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
+        SDL_Rect r{x0, y0, static_cast<int>(std::lround(b.x)) - x0,
+                   static_cast<int>(std::lround(b.y)) - y0};
+        int rad = static_cast<int>(std::lround(radius * std::min(m.a, m.d)));
+        if (rad > 0 && rad <= 512)
+            roundedRect(r, rad, toSdl(color));
+        else
+            solidRect(r, toSdl(color));
         return;
     }
     pts_.clear();
@@ -162,6 +272,22 @@ void SdlRenderer::texturedQuad(SDL_Texture* tex, int texW, int texH, const Affin
 void SdlRenderer::drawPicture(const std::string& path, const Affine& m, const Rect& local,
                               Color tint, const Rect& uv) {
     if (tint.a <= 0.f) return;
+    bool whole = uv.min == Vec2{0.f, 0.f} && uv.max == Vec2{1.f, 1.f};
+    if (whole && axisAligned(m) && m.a > 0.f && m.d > 0.f && renderScale() == 1.f) {
+        // At a steady size the picture is resampled once and then copied without scaling.
+        Vec2 a = m.apply(local.min), b = m.apply(local.max);
+        int x0 = static_cast<int>(std::lround(a.x)), y0 = static_cast<int>(std::lround(a.y));
+        int w = static_cast<int>(std::lround(b.x)) - x0,
+            h = static_cast<int>(std::lround(b.y)) - y0;
+        if (const TextureCache::Entry* e = textures_.getExact(path, w, h, frame_)) {
+            SDL_Color c = toSdl(tint);
+            SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(e->texture, c.a);
+            SDL_Rect dst{x0, y0, w, h};
+            SDL_RenderCopy(renderer_, e->texture, nullptr, &dst);
+            return;
+        }
+    }
     float scaleX = std::sqrt(m.a * m.a + m.b * m.b);
     float pixelWidth = local.size().x * scaleX * renderScale();
     const TextureCache::Entry* e = textures_.get(path, pixelWidth, frame_);
@@ -209,12 +335,16 @@ void SdlRenderer::drawText(const TextLayout& layout, const Affine& m, Vec2 boxTo
         int px = scale == 1.f
                      ? run.fontSize
                      : static_cast<int>(std::lround(static_cast<float>(run.fontSize) * scale));
-        const TextTextureCache::Entry* e = text_.get(run.text, run.bold, px, frame_);
+        // The colour is baked into the texture (colour modulation is slow in software); only
+        // the alpha modulates.
+        SDL_Color rgb = toSdl(c);
+        const TextTextureCache::Entry* e =
+            text_.get(run.text, run.bold, px, rgb.r, rgb.g, rgb.b, frame_);
         if (!e) continue;
         Vec2 tl = boxTopLeft + run.position;
         Vec2 sz{static_cast<float>(e->width) / scale, static_cast<float>(e->height) / scale};
-        texturedQuad(e->texture, e->width, e->height, m, {tl, tl + sz}, c, {{0.f, 0.f}, {1.f, 1.f}},
-                     straight);
+        texturedQuad(e->texture, e->width, e->height, m, {tl, tl + sz}, {1.f, 1.f, 1.f, c.a},
+                     {{0.f, 0.f}, {1.f, 1.f}}, straight);
     }
 }
 

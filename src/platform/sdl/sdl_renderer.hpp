@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/render_context.hpp"
@@ -17,6 +18,9 @@ class Scene;
 class SdlRenderer : public RenderContext {
   public:
     SdlRenderer(SDL_Renderer* renderer, Vec2 logicalSize);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     SDL_Renderer* sdl() const { return renderer_; }
     Vec2 size() const override { return logicalSize_; }
@@ -46,6 +50,16 @@ class SdlRenderer : public RenderContext {
     void texturedQuad(SDL_Texture* tex, int texW, int texH, const Affine& m, const Rect& local,
                       Color c, const Rect& uv, bool snap);
     void polygon(const std::vector<Vec2>& screenPts, Color c);
+    // An axis-aligned solid rectangle in whole logical pixels.
+    void solidRect(SDL_Rect r, SDL_Color c);
+    void roundedRect(SDL_Rect r, int radius, SDL_Color c);
+    SDL_Texture* solidTile(SDL_Color c);
+    SDL_Texture* cornerDisc(int radius, SDL_Color c);
+    struct Cached {
+        SDL_Texture* texture = nullptr;
+        unsigned long lastFrame = 0;
+    };
+    void evictCached(std::unordered_map<unsigned long long, Cached>& map);
     float renderScale() const;
 
     SDL_Renderer* renderer_;
@@ -57,6 +71,8 @@ class SdlRenderer : public RenderContext {
     std::vector<int> indices_;
     std::vector<Vec2> pts_;
     unsigned long frame_ = 0;
+    std::unordered_map<unsigned long long, Cached> tiles_;
+    std::unordered_map<unsigned long long, Cached> discs_;
 };
 
 }  // namespace qm

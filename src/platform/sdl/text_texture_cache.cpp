@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/text/font_cache.hpp"
+#include "platform/sdl/texture_cache.hpp"
 
 namespace qm {
 
@@ -18,11 +19,16 @@ void TextTextureCache::clear() {
 }
 
 const TextTextureCache::Entry* TextTextureCache::get(std::string_view text, bool bold,
-                                                     int pixelSize, unsigned long frame) {
+                                                     int pixelSize, unsigned char r,
+                                                     unsigned char g, unsigned char b,
+                                                     unsigned long frame) {
     if (text.empty()) return nullptr;
     key_.clear();
     key_ += std::to_string(pixelSize);
     key_ += bold ? 'b' : 'r';
+    key_ += static_cast<char>(r);
+    key_ += static_cast<char>(g);
+    key_ += static_cast<char>(b);
     key_ += '\x1f';
     key_ += text;
     auto it = entries_.find(key_);
@@ -30,9 +36,9 @@ const TextTextureCache::Entry* TextTextureCache::get(std::string_view text, bool
         Entry e;
         if (TTF_Font* f = FontCache::instance().font(bold, pixelSize)) {
             std::string s(text);
-            SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{255, 255, 255, 255});
+            SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{r, g, b, 255});
             if (surf) {
-                e.texture = SDL_CreateTextureFromSurface(renderer_, surf);
+                e.texture = makeTexture(renderer_, surf);
                 e.width = surf->w;
                 e.height = surf->h;
                 SDL_FreeSurface(surf);

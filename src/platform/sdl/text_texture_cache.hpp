@@ -8,8 +8,8 @@ struct SDL_Texture;
 
 namespace qm {
 
-// White text textures (tinted when drawn) keyed by text, weight and pixel size, so frames
-// that show the same texts rasterise nothing. Texts not drawn for a while are let go.
+// Text textures keyed by text, weight, pixel size and colour, so frames that show the same
+// texts rasterise nothing. Texts not drawn for a while are let go.
 class TextTextureCache {
   public:
     struct Entry {
@@ -25,7 +25,8 @@ class TextTextureCache {
     TextTextureCache& operator=(const TextTextureCache&) = delete;
 
     // nullptr for empty text or when no font can render it.
-    const Entry* get(std::string_view text, bool bold, int pixelSize, unsigned long frame);
+    const Entry* get(std::string_view text, bool bold, int pixelSize, unsigned char r,
+                     unsigned char g, unsigned char b, unsigned long frame);
     void evict(unsigned long frame, unsigned long maxAge);
     void clear();
     size_t size() const { return entries_.size(); }

@@ -6,7 +6,13 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 
+struct SDL_Surface;
+
 namespace qm {
+
+// A texture in the renderer's native pixel order (ARGB8888): the software renderer blends
+// other orders through a slow generic path. Blending on, linear scaling.
+SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface);
 
 // Textures of the pictures drawn by one renderer, keyed by picture and size bucket (SVGs are
 // rasterised per bucket). Buckets not drawn for a while are let go.
@@ -26,6 +32,10 @@ class TextureCache {
 
     // nullptr when the picture cannot be had (the store has logged it).
     const Entry* get(const std::string& path, float pixelWidth, unsigned long frame);
+    // The picture resampled to exactly w×h once it has been drawn at that size for a few
+    // frames in a row (a copy without scaling is much cheaper in software); until then, or
+    // while the size keeps changing (a tween), nullptr: draw the `get` texture scaled.
+    const Entry* getExact(const std::string& path, int w, int h, unsigned long frame);
     // Drops entries unused for `maxAge` frames.
     void evict(unsigned long frame, unsigned long maxAge);
     void clear();
@@ -33,7 +43,13 @@ class TextureCache {
 
   private:
     SDL_Renderer* renderer_;
+    struct Streak {
+        unsigned long lastFrame = 0;
+        int frames = 0;
+    };
     std::map<std::pair<std::string, int>, Entry> entries_;
+    std::map<std::pair<std::string, long>, Entry> exact_;
+    std::map<std::pair<std::string, long>, Streak> streaks_;
 };
 
 }  // namespace qm
