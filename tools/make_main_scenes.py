@@ -127,6 +127,9 @@ def controller():
         {"type": "LevelManager"},
         {"type": "DiamondManager"},
         {"type": "LocalizationManager"},
+        {"type": "FBaseManager"},
+        {"type": "UMPManager"},
+        {"type": "EventController"},
     ]
     comps += [{"type": name} for name in ["IpucuManager", "LetterControl"]]
     comps += [{"type": name} for name in STUBS]

@@ -15,6 +15,8 @@
 #include "engine/log/log.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "persistence/perm_data.hpp"
+#include "services/service_settings.hpp"
+#include "services/services.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/sdl_window.hpp"
 
@@ -97,6 +99,7 @@ int App::run() {
         return 1;
     }
     registerAllComponents();
+    Services::installLocal(ServiceSettings::load());
     engine_->audio().open();
     engine_->scenes().setSceneList(sceneList(options_.edition));
 

@@ -17,8 +17,10 @@
 #include "game/diamond_manager.hpp"
 #include "game/ipucu_manager.hpp"
 #include "game/letter_control.hpp"
+#include "game/fbase_manager.hpp"
 #include "game/level_manager.hpp"
 #include "game/question_base.hpp"
+#include "game/remote_data_manager.hpp"
 #include "lang/language_manager.hpp"
 #include "lang/language_rules.hpp"
 #include "net/message_network.hpp"
@@ -32,8 +34,10 @@
 #include "rewards/gift_manager.hpp"
 #include "services/admost_manager.hpp"
 #include "services/ads_manager.hpp"
+#include "services/event_controller.hpp"
 #include "services/local_notification_manager.hpp"
 #include "services/private_ads_manager.hpp"
+#include "services/ump_manager.hpp"
 #include "ui/bilgi_deposu_manager.hpp"
 #include "ui/game_buttons_manager.hpp"
 #include "ui/inbox_manager.hpp"
@@ -42,8 +46,11 @@ namespace qm {
 
 GlobalManager* GlobalManager::instance = nullptr;
 
-int GlobalManager::remoteValue(const std::string&) { return 0; }
-void GlobalManager::logEvent(const std::string&) {}
+int GlobalManager::remoteValue(const std::string& key) { return RemoteDataManager::getData(key); }
+
+void GlobalManager::logEvent(const std::string& name) {
+    if (eventController) eventController->logEvent(name);
+}
 
 void GlobalManager::readFields(FieldReader& f) {
     f.ref("mainmenuAreaCanvas", mainmenuAreaCanvas);
@@ -146,6 +153,9 @@ void GlobalManager::start() {
     butterflyManager = o.getComponent<ButterflyManager>();
     diamondTimer = o.getComponent<DiamondTimer>();
     dailyPuzzleManager = o.getComponent<DailyPuzzleManager>();
+    umpManager = o.getComponent<UMPManager>();
+    eventController = o.getComponent<EventController>();
+    fbaseManager = o.getComponent<FBaseManager>();
     if (SceneObject* net = scene().findByName("networkControls"))
         messageNetworkManager = net->getComponent<MessageNetwork>();
 
@@ -178,7 +188,12 @@ void GlobalManager::start() {
 
 void GlobalManager::startUp() {
     if (loaderPanel) loaderPanel->setActive(true);
-    afterUMP();
+    // The consent step ends in afterUMP whichever way it goes.
+    if (umpManager) {
+        umpManager->startConsent();
+    } else {
+        afterUMP();
+    }
 }
 
 TaskHandle GlobalManager::WaitAndDo(float seconds, std::function<void()> action) {
@@ -190,6 +205,7 @@ void GlobalManager::afterUMP() {
     afterUmpDone_ = true;
     try {
         Log::debug("*** UMP PASSED!");
+        if (fbaseManager) fbaseManager->initFB();
         Log::debug("*** Startup2 starting");
         WaitAndDo(0.5f, [this] { startUp2(); });
         Log::debug("*** Startup2 Fin");
