@@ -1,25 +1,64 @@
 #pragma once
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "engine/scene/component.hpp"
+#include "engine/tween/sequence.hpp"
 
 namespace qm {
 
 class SceneObject;
 class Slider;
 
-// Every tweened movement of the play screen. The loading bar's fill is here now; the play
-// animations (letter flight, pops, shuffle swaps, house pictures) arrive with the play screen,
-// and until then those operations do nothing.
+// Every tweened movement of the play screen: letters flying into the answer boxes, pops,
+// shuffle swaps, the wrong-word shake, the play screen shrinking and growing around panels,
+// the house pictures sliding, and small pulses. Some animations end by calling back into the
+// play flow; those calls are the only places where an animation drives the game.
 class AnimationManager : public Component {
 public:
     const char* typeName() const override { return "AnimationManager"; }
+    void readFields(FieldReader& f) override;
 
+    SequencePtr seq;
+    SceneObject* giftFromPos = nullptr;
+    SceneObject* giftStartPos = nullptr;
+    SceneObject* topBar = nullptr;
+    SceneObject* questionBar = nullptr;
+    SceneObject* buttonArea = nullptr;
+    SceneObject* paletArea = nullptr;
+    SceneObject* answerArea = nullptr;
+    SceneObject* haneFinishArea = nullptr;
+    SceneObject* haneFinishArea2 = nullptr;
+    SceneObject* haneFinishArea3 = nullptr;
+    int tempPage = 1;
+
+    // The flying letters (children of the letters' row, one per answer letter, in order) go to
+    // the boxes of the current answer row; GlobalManager::nextLevel runs 1.5 s after the last.
+    void letterMoveAnimation(const std::vector<SceneObject*>& letters);
+    // The wrong-word shake; then LetterControl::resetSelectedStringSafe(id).
+    void shakeObjectSafe(SceneObject* object, int id);
+    // Pair k of palette letters swaps places starting at 0.1·k s; shuffleAllowed comes back after.
+    void shuffleAnimation(const std::vector<std::pair<SceneObject*, SceneObject*>>& pairs);
+    void showPaletLetters();
+    void showAnswerBoxes();
+    // Target 0 hides (hideAll), a non-zero target shows (showAll); returns the sequence so the
+    // caller can continue when it ends.
+    SequencePtr hideshowall(float target);
+    SequencePtr hideAll() { return hideshowall(0.f); }
+    SequencePtr showAll() { return hideshowall(1.f); }
+    void startupHaneSetter();
+    // The house change; `then` runs when it ends (4 s in all).
+    void nextHaneAction(std::function<void()> then);
+    void zoomShakeAnim(SceneObject* object, float max);
+    void zoomShakeLongAnim(SceneObject* object, float max);
+    void appearFromZero(SceneObject* object);
+    void appearFromZeroWithVal(SceneObject* object, float size);
+    void infiniteZoomingAnim(SceneObject* object, float max, float duration);
+    void gameGiftAnim(SceneObject* object);
     // The slider's value runs from where it is to 1 in the given time.
     void fillSlider(Slider* slider, float seconds);
-
-    void startupHaneSetter() {}
-    void showPaletLetters() {}
-    void showAnswerBoxes() {}
-    void zoomShakeAnim(SceneObject*, float) {}
+    void startScoreStarAnim() {}
 };
 
 }  // namespace qm

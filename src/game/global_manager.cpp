@@ -397,10 +397,6 @@ void GlobalManager::calculateProgressBar(int nextVal) {
     }
 }
 
-void GlobalManager::initHaneScreen() {
-    // The house map is built with the play screens.
-}
-
 std::string GlobalManager::numberFormatter(int val) {
     std::string text;
     if (val >= 1000000) {

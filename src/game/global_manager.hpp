@@ -42,6 +42,9 @@ class FBaseManager;
 // The game controller: finds every manager of the main scene, runs the start-up sequence, builds
 // the main menu, opens the play screen and sets up each question. One per scene; every manager
 // reaches the others through `GlobalManager::instance`.
+//
+// It is large, so its code is split by feature: global_manager.cpp (start-up, menu, play screen),
+// global_manager_flow.cpp (what follows an answer, shuffle), global_manager_hane.cpp (house map).
 class GlobalManager : public Component {
 public:
     static constexpr int STATE_GAMING = 0;
@@ -167,6 +170,29 @@ public:
     void calculateProgressBar(int nextVal);
     void initHaneScreen();
     static std::string numberFormatter(int val);
+
+    // --- after an answer (the answer flow) ---
+    void nextLevel();
+    void goNext();
+    void setAction();
+    void endSetCounterClose();
+    void haneFinish();
+    void haneFinish2();
+    void goNextHane();
+    void goPrevHane();
+    void backToMainFromFinishGame();
+    void dailyPuzzleSetFinished();
+    void diamondEarnAction(int amount);
+    void rateUsPopup();
+    void resetTimer();
+    void timer();
+    void startTimer();
+    void showAskFriendInfoBox();
+    // --- hints and shuffle ---
+    void shuffle();
+    // --- house map ---
+    void haneScreenLeft();
+    void haneScreenRight();
     void playButtonSound() {}
     void playClap();
     void stopClap();
