@@ -26,6 +26,9 @@ class ConsentStepTest : public test::ServicesFixture {
     UMPManager& loadController(bool withController = true) {
         Scene& s = loadSceneJson(R"({"name": "Main", "root": {"name": "root", "children": [
             {"name": "controller", "components": [{"type": "FBaseManager"}, {"type": "UMPManager"}]}]}})");
+        // The hand-made controller of an earlier scene was never awoken by it, so it did not
+        // clear itself.
+        GlobalManager::instance = nullptr;
         SceneObject* o = s.find("controller");
         if (withController) {
             GlobalManager& gm = o->addComponent<GlobalManager>();

@@ -29,6 +29,9 @@ class RemoteValuesTest : public test::ServicesFixture {
     // needs none of the managers of other features.
     FBaseManager& loadController(const std::string& sceneName = "Main") {
         Scene& s = loadSceneJson(controllerScene(sceneName));
+        // The hand-made controller of an earlier scene was never awoken by it, so it did not
+        // clear itself.
+        GlobalManager::instance = nullptr;
         SceneObject* o = s.find("controller");
         EXPECT_NE(o, nullptr);
         GlobalManager& gm = o->addComponent<GlobalManager>();
