@@ -7,12 +7,15 @@ namespace qm {
 
 // The player's settings file, $XDG_CONFIG_HOME/quillmere/settings.json (~/.config when the
 // variable is unset): outside addresses and identifiers that differ between installs. Every value
-// is optional; a missing file means every default. Keys read so far:
-//   "remoteConfigUrl"                  remote values document: a file path or an http(s):// URL
+// is optional; a missing file means every default. Keys:
+//   "remoteConfigUrl"                      remote values document: a file path, file:// or
+//                                          http(s):// URL; absent: the defaults stay
 //   "remoteConfigMinFetchIntervalSeconds"  network fetches closer together are throttled (60)
-//   "consentRequired"                  true: the consent step asks for the form (false)
-//   "gameServerHost", "contentHost"    the game server and the content folder
-// Unknown keys are kept, so later features read theirs through the same object.
+//   "consentRequired"                      true: the consent step asks for the form (false)
+// and, for the features that talk to them: "gameServerHost", "contentHost", "storePageUrl",
+// "privacyPageUrl", "contactAddress", "facebookPageUrl", "instagramPageUrl", "twitterPageUrl",
+// "sponsorPageUrl", "attributionAppToken". Unknown keys are kept, so each feature reads its own
+// through the same object.
 class ServiceSettings {
   public:
     ServiceSettings() = default;

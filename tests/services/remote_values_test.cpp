@@ -262,3 +262,34 @@ TEST_F(RemoteValuesTest, AnUnreachableServerLeavesTheDefaults) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+class MainSceneServicesTest : public test::ServicesFixture {};
+
+TEST_F(MainSceneServicesTest, TheMainSceneRegistersEveryDefaultAndPassesTheConsentStep) {
+    for (bool dutch : {false, true}) {
+        SCOPED_TRACE(dutch ? "MainDU" : "Main");
+        auto& fake = Services::setRemoteConfig(std::make_unique<FakeRemoteConfig>());
+        fake.remoteValues = {{"newmain", 1}};
+        setEdition(dutch);
+        loadScene(dutch ? "MainDU" : "Main");
+        advance(5);
+        ASSERT_NE(GlobalManager::instance, nullptr);
+        ASSERT_NE(GlobalManager::instance->fbaseManager, nullptr);
+        EXPECT_EQ(fake.defaults.size(), RemoteDataManager::defaults().size());
+        EXPECT_EQ(logCount("*** UMP PASSED!"), 1);
+        EXPECT_EQ(fake.fetches, 1);
+        EXPECT_TRUE(GlobalManager::instance->fbaseManager->fetchedOK);
+        EXPECT_EQ(RemoteDataManager::getData("newmain"), 1);
+        // With the service broken the controller's kept defaults answer.
+        fake.broken = true;
+        EXPECT_EQ(RemoteDataManager::getData("newmainstart"), 3);
+        EXPECT_EQ(RemoteDataManager::getData(RemoteDataManager::sceneKey("dmnd_countdown_on")), 0);
+        log_.clear();
+    }
+}
+
+}  // namespace
+}  // namespace qm

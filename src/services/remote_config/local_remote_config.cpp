@@ -80,6 +80,10 @@ void LocalRemoteConfig::fetch(double cacheExpirySeconds,
                               std::function<void(RemoteFetchOutcome)> done) {
     std::weak_ptr<bool> alive = alive_;
     const double t = now();
+    // A request lost with its engine never answers; past its own timeout it no longer counts.
+    if (fetchPending_ &&
+        (t < lastNetworkFetchAt_ || t - lastNetworkFetchAt_ > config_.httpTimeoutSeconds + 1.0))
+        fetchPending_ = false;
     if (fetchPending_) {
         // One fetch at a time; the running one reports for both.
         Log::warn("remote config: a fetch is already running; this one is dropped");
