@@ -12,6 +12,7 @@ public:
     void resetCounter() {}
     void startProcess() {}
     void successAction() {}
+    void setText() {}
 };
 
 }  // namespace qm
