@@ -1,5 +1,9 @@
 #include "game/diamond_manager.hpp"
 
+#include <climits>
+#include <string>
+
+#include "engine/log/log.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/ui/label.hpp"
@@ -17,28 +21,42 @@ void DiamondManager::readFields(FieldReader& f) {
 void DiamondManager::showBalance() {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm || !gm->permData) return;
-    std::string text = std::to_string(gm->permData->diamonds);
+    const std::string text = std::to_string(gm->permData->diamonds);
     for (SceneObject* bar : {gameDiamondBar, mainDiamondBar}) {
         if (!bar) continue;
         if (auto* label = bar->getComponentInChildren<Label>()) label->setText(text);
     }
 }
 
-void DiamondManager::initDiamonds() { showBalance(); }
+void DiamondManager::initDiamonds() {
+    showBalance();
+}
 
 void DiamondManager::increaseDiamond(int amount) {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm || !gm->permData) return;
-    gm->permData->diamonds += amount;
+    if (amount < 0) {
+        Log::warn("DiamondManager: a reward of " + std::to_string(amount) + " diamonds is ignored");
+        return;
+    }
+    int& balance = gm->permData->diamonds;
+    balance = balance > INT_MAX - amount ? INT_MAX : balance + amount;
     gm->permData->savePermData();
     showBalance();
-    if (gm->animationManager && gameDiamondBar) gm->animationManager->zoomShakeAnim(gameDiamondBar, 1.2f);
+    if (gm->animationManager && gameDiamondBar)
+        gm->animationManager->zoomShakeAnim(gameDiamondBar, 1.2f);
 }
 
 void DiamondManager::decreaseDiamond(int amount) {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm || !gm->permData) return;
-    gm->permData->diamonds -= amount;
+    int& balance = gm->permData->diamonds;
+    if (amount < 0 || amount > balance) {
+        Log::warn("DiamondManager: a charge of " + std::to_string(amount) +
+                  " diamonds on a balance of " + std::to_string(balance) + " is refused");
+        return;
+    }
+    balance -= amount;
     gm->permData->savePermData();
     showBalance();
 }

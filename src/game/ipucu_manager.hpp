@@ -1,14 +1,39 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/scene/component.hpp"
 
 namespace qm {
 
-// Hints paid in diamonds. Arrives with the play screen; until then a new question resets
-// nothing.
+class SceneObject;
+class AudioSource;
+
+// Hints paid in diamonds: each one reveals one letter of the answer on screen in its box,
+// painted red, at a random position that has not been revealed yet in this question.
 class IpucuManager : public Component {
-public:
+  public:
     const char* typeName() const override { return "IpucuManager"; }
-    void initIpucu() {}
+    void readFields(FieldReader& f) override;
+
+    // Answer positions not revealed yet in the current question (the positions still on offer).
+    std::vector<int> usedIpucuIndex;
+    AudioSource* ipucuSound = nullptr;
+    SceneObject* ipucuButton = nullptr;
+
+    // A new question: every position of its answer is on offer again.
+    void initIpucu();
+    // Buys one hint when play allows it, the balance covers the price and a position is left.
+    // True when a letter was revealed and paid for.
+    bool useIpucu();
+    // Reveals one letter, free of charge. False when nothing was left to reveal.
+    bool showIpucu();
+
+  private:
+    // The answer on screen; empty (logged) when there is none.
+    std::string currentAnswer() const;
+    // What the player sees when the balance is short of the price.
+    void showRefusal();
 };
 
 }  // namespace qm

@@ -1,15 +1,76 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "engine/scene/component.hpp"
 
 namespace qm {
 
-// Handlers of the menu and panel buttons.
-// Not built yet: the operations the controller calls exist and do nothing, so the start-up
-// and play flows run end to end until this feature arrives.
-class GameButtonsManager : public Component {
-public:
-    const char* typeName() const override { return "GameButtonsManager"; }
+class SceneObject;
 
+// What the buttons of the main scene do: the play screen's buttons passed on to the managers
+// that do the work, leaving the play screen, the house map screen of the main menu, closing
+// panels, and the device's back key. It holds no game rules of its own.
+class GameButtonsManager : public Component {
+  public:
+    const char* typeName() const override { return "GameButtonsManager"; }
+    void readFields(FieldReader& f) override;
+    void registerHandlers(HandlerRegistry& h) override;
+    void start() override;
+
+    // --- panels and buttons (all optional: a panel not in the scene is simply never open) ---
+    SceneObject* rateUsPanel = nullptr;
+    SceneObject* quitpanel = nullptr;
+    SceneObject* quitpanelMain = nullptr;
+    // The main menu screen; its child "back" leads out of the sub-screens.
+    SceneObject* main_ = nullptr;
+    SceneObject* settings = nullptr;
+    SceneObject* language = nullptr;
+    SceneObject* languageButton = nullptr;
+    SceneObject* settingsButton = nullptr;
+    SceneObject* digeroyunlarButton = nullptr;
+    SceneObject* messageButton = nullptr;
+    SceneObject* mainShareButton = nullptr;
+    SceneObject* savePanel = nullptr;
+    SceneObject* bizeYazinPanel = nullptr;
+    SceneObject* digeroyunlarPanel = nullptr;
+    SceneObject* consent = nullptr;
+    SceneObject* hanefinishPanel = nullptr;
+    SceneObject* hanefinish2Panel = nullptr;
+
+    // --- play screen ---
+    void nextLevel();
+    void shuffle();
+    void ipucu();
+    void closeEndSet();
+
+    // --- back key and quitting ---
+    void quitAction(bool byBackButton);
+    void quitAction_2() { quitAction(false); }
+    void backButtonHandler(bool byBackButton);
+    void quitYes();
+    // The play screen's quit button asks nothing.
+    void openQuitPanel() { quitYes(); }
+    void quitNo(SceneObject* panel);
+    void quitNoMain(SceneObject* panel) { quitNo(panel); }
+    void closePanel(SceneObject* panel) { quitNo(panel); }
+
+    // --- screens of the main menu ---
+    void haneScreen();
+    void backToMain();
+
+    // The event suffix of the play buttons: the scene prefix, "TR" when it is empty.
+    std::string eventSuffix() const;
+
+  private:
+    // A panel named by a button's argument: a path, "@name", or a plain object name.
+    SceneObject* panelFromArg(const std::string& arg) const;
+    SceneObject* backOfMain() const;
+    SceneObject* mainScreenObject() const;
+    void showCornerButtons(bool show);
+
+    // Panels of other managers that the back key closes, found by name at start.
+    std::vector<SceneObject*> otherPanels_;
 };
 
 }  // namespace qm

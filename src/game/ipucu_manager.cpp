@@ -1,0 +1,112 @@
+#include "game/ipucu_manager.hpp"
+
+#include <exception>
+
+#include "engine/audio/audio_source.hpp"
+#include "engine/engine.hpp"
+#include "engine/log/log.hpp"
+#include "engine/scene/field_reader.hpp"
+#include "engine/scene/scene_object.hpp"
+#include "engine/text/utf8.hpp"
+#include "game/animation_manager.hpp"
+#include "game/diamond_manager.hpp"
+#include "game/global_manager.hpp"
+#include "game/level_manager.hpp"
+#include "game/question_base.hpp"
+#include "persistence/perm_data.hpp"
+
+namespace qm {
+
+namespace {
+
+std::vector<std::string> splitLetters(const std::string& text) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t start = pos;
+        utf8::next(text, pos);
+        out.push_back(text.substr(start, pos - start));
+    }
+    return out;
+}
+
+}  // namespace
+
+void IpucuManager::readFields(FieldReader& f) {
+    f.ref("ipucuSound", ipucuSound, true);
+    f.ref("ipucuButton", ipucuButton, true);
+}
+
+std::string IpucuManager::currentAnswer() const {
+    GlobalManager* gm = GlobalManager::instance;
+    if (!gm || !gm->questionBase) return {};
+    try {
+        // The daily puzzle shows the house question for now, so both modes read the store;
+        // false repeats the question on screen instead of drawing a new random one.
+        return gm->questionBase->getCurrentQuestion(false).answer;
+    } catch (const std::exception& e) {
+        Log::error(std::string("IpucuManager: no answer on screen: ") + e.what());
+        return {};
+    }
+}
+
+void IpucuManager::initIpucu() {
+    if (!ipucuButton && GlobalManager::instance) ipucuButton = GlobalManager::instance->ipucuButton;
+    const int n = static_cast<int>(utf8::length(currentAnswer()));
+    usedIpucuIndex.clear();
+    for (int i = 0; i < n; ++i) usedIpucuIndex.push_back(i);
+}
+
+bool IpucuManager::useIpucu() {
+    GlobalManager* gm = GlobalManager::instance;
+    if (!gm || !gm->permData) return false;
+    // A right answer is on its way into the boxes.
+    if (!gm->actionAllowed) return false;
+    PermData& perm = *gm->permData;
+    if (perm.diamonds < perm.diamondIpucuCost) {
+        showRefusal();
+        return false;
+    }
+    if (usedIpucuIndex.empty()) return false;
+    if (!showIpucu()) return false;
+    if (gm->diamondManager) gm->diamondManager->decreaseDiamond(perm.diamondIpucuCost);
+    return true;
+}
+
+bool IpucuManager::showIpucu() {
+    GlobalManager* gm = GlobalManager::instance;
+    if (!gm) return false;
+    gm->playSound(ipucuSound);
+
+    const std::vector<std::string> letters = splitLetters(currentAnswer());
+    LevelManager* level = gm->levelManager;
+    SceneObject* row = level ? level->currentAnswerArea : nullptr;
+    // An answer that fits no row leaves the previous row on screen: its boxes are not this
+    // answer's, so nothing can be revealed.
+    if (!row || row->childCount() != letters.size()) {
+        Log::warn("IpucuManager: the answer on screen has no row of its length; no hint shown");
+        return false;
+    }
+    std::erase_if(usedIpucuIndex,
+                  [&](int p) { return p < 0 || p >= static_cast<int>(letters.size()); });
+    if (usedIpucuIndex.empty()) return false;
+
+    const int pick = engine().randomInt(0, static_cast<int>(usedIpucuIndex.size()) - 1);
+    const int position = usedIpucuIndex[static_cast<size_t>(pick)];
+    usedIpucuIndex.erase(usedIpucuIndex.begin() + pick);
+    level->setLetterIpucu(row->child(static_cast<size_t>(position)),
+                          letters[static_cast<size_t>(position)]);
+
+    // The progress would go to the game server here; that client arrives later and a failure
+    // there leaves the hint and its charge standing anyway.
+    return true;
+}
+
+void IpucuManager::showRefusal() {
+    // Point at the balance that falls short: the play screen's counter pulses.
+    GlobalManager* gm = GlobalManager::instance;
+    if (gm && gm->animationManager && gm->diamondManager && gm->diamondManager->gameDiamondBar)
+        gm->animationManager->zoomShakeAnim(gm->diamondManager->gameDiamondBar, 1.2f);
+}
+
+}  // namespace qm
