@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/component.hpp"
@@ -188,11 +189,28 @@ public:
     void timer();
     void startTimer();
     void showAskFriendInfoBox();
+    void hideAskFriendInfoBox();
+    // The periodic cloud save of the position; the game server's client fills this in.
+    void requestCloudSave();
+    // How often the flow asked for a cloud save in this run.
+    int cloudSaveRequests = 0;
+    // The ask-a-friend button of the play screen, found under the game buttons.
+    SceneObject* askFriendButton = nullptr;
+    // The handlers the answer flow offers to the scene's buttons.
+    void registerFlowHandlers(HandlerRegistry& h);
+    // The first house after `house` that has questions, 0 when none (missing and empty houses
+    // are skipped with a log line).
+    int nextPlayableHouse(int house) const;
+    int prevPlayableHouse(int house) const;
     // --- hints and shuffle ---
     void shuffle();
+    // Random pairs of palette positions 0..count-1; with an odd count one position stays out.
+    std::vector<std::pair<int, int>> drawShufflePairs(int count);
     // --- house map ---
     void haneScreenLeft();
     void haneScreenRight();
+    // The delayed scroll of the last house map build; a new build replaces it.
+    TaskHandle haneScrollTask;
     void playButtonSound() {}
     void playClap();
     void stopClap();
@@ -214,6 +232,26 @@ public:
     bool dailyActive() const;
 
 private:
+    // --- answer flow ---
+    bool randomMode() const;
+    int questionLeftNow() const;
+    void logQuestionEvent();
+    void flashQuestionNumber();
+    void showInterstitialIfDue() {}
+    void notice();
+    void showNextQuestion();
+    void openHouse();
+    SceneObject* haneArea(int which) const;
+    SceneObject* findAskFriendButton();
+    static void show(SceneObject* o, bool on);
+    static void setChildLabel(SceneObject* parent, const char* child, const std::string& text);
+    static void stopSound(AudioSource* source);
+    TaskHandle levelFlash_;
+    TaskHandle diamondEarnCountdown_;
+    int setCountdownValue_ = 0;
+    int diamondCountdownValue_ = 0;
+    bool haneChangeRunning_ = false;
+
     bool duplicate_ = false;
     bool afterUmpDone_ = false;
     bool contentMissing_ = false;
