@@ -1,24 +1,574 @@
+// What follows a right answer: the next question, the set panel, the end of a house and of the
+// game, the question timer and its notices, and the palette shuffle.
+#include <algorithm>
+#include <exception>
+
+#include "daily/daily_puzzle_manager.hpp"
+#include "engine/audio/audio_source.hpp"
+#include "engine/engine.hpp"
+#include "engine/log/log.hpp"
+#include "engine/scene/handler_registry.hpp"
+#include "engine/scene/scene.hpp"
+#include "engine/scene/scene_object.hpp"
+#include "engine/tween/sequence.hpp"
+#include "engine/ui/label.hpp"
+#include "engine/ui/layout_group.hpp"
+#include "game/animation_manager.hpp"
 #include "game/global_manager.hpp"
+#include "game/letter_control.hpp"
+#include "game/level_manager.hpp"
+#include "game/question_base.hpp"
+#include "lang/language_rules.hpp"
+#include "persistence/perm_data.hpp"
+#include "rewards/gift_manager.hpp"
+#include "services/admost_manager.hpp"
 
 namespace qm {
 
-// Being written: what follows a right answer.
-void GlobalManager::nextLevel() {}
-void GlobalManager::goNext() {}
-void GlobalManager::setAction() {}
-void GlobalManager::endSetCounterClose() {}
-void GlobalManager::haneFinish() {}
-void GlobalManager::haneFinish2() {}
-void GlobalManager::goNextHane() {}
-void GlobalManager::goPrevHane() {}
-void GlobalManager::backToMainFromFinishGame() {}
-void GlobalManager::dailyPuzzleSetFinished() {}
-void GlobalManager::diamondEarnAction(int) {}
-void GlobalManager::rateUsPopup() {}
-void GlobalManager::resetTimer() {}
-void GlobalManager::timer() {}
-void GlobalManager::startTimer() {}
-void GlobalManager::showAskFriendInfoBox() {}
-void GlobalManager::shuffle() {}
+namespace {
+
+// Runs `then` when the sequence ends, or at once when there is no sequence to wait for.
+void whenDone(const SequencePtr& seq, std::function<void()> then) {
+    if (seq) {
+        seq->onComplete(std::move(then));
+    } else {
+        then();
+    }
+}
+
+// The houses of the content, by number.
+const std::vector<Question>* houseList(const QuestionBase& store, int house) {
+    const HouseMap& map = house <= QuestionBase::kLastFirstFileHouse ? store.data : store.data2;
+    auto it = map.find(house);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+int lastHouseNumber(const QuestionBase& store) {
+    int last = 0;
+    if (!store.data.empty()) last = std::max(last, store.data.rbegin()->first);
+    if (!store.data2.empty()) last = std::max(last, store.data2.rbegin()->first);
+    return last;
+}
+
+}  // namespace
+
+void GlobalManager::registerFlowHandlers(HandlerRegistry& h) {
+    h.add(*this, "nextLevel", [this] { nextLevel(); });
+    h.add(*this, "endSetCounterClose", [this] { endSetCounterClose(); });
+    h.add(*this, "haneFinish2", [this] { haneFinish2(); });
+    h.add(*this, "goPrevHane", [this] { goPrevHane(); });
+    h.add(*this, "backToMainFromFinishGame", [this] { backToMainFromFinishGame(); });
+    h.add(*this, "showAskFriendInfoBox", [this] { showAskFriendInfoBox(); });
+    h.add(*this, "hideAskFriendInfoBox", [this] { hideAskFriendInfoBox(); });
+    h.add(*this, "shuffle", [this] { shuffle(); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Small helpers
+
+void GlobalManager::show(SceneObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+void GlobalManager::setChildLabel(SceneObject* parent, const char* child, const std::string& text) {
+    if (!parent) return;
+    SceneObject* o = parent->findChild(child);
+    Label* label = o ? o->getComponent<Label>() : nullptr;
+    if (label) {
+        label->setText(text);
+    } else {
+        Log::warn(std::string("panel ") + parent->name() + " has no label " + child);
+    }
+}
+
+void GlobalManager::stopSound(AudioSource* source) {
+    if (source && source->isPlaying()) source->stop();
+}
+
+bool GlobalManager::randomMode() const {
+    return permData && permData->gameFinished == 1;
+}
+
+// Questions after the one on screen; 0 (logged) when the house is not in the content, so the
+// flow treats a broken house as finished and moves on instead of stalling.
+int GlobalManager::questionLeftNow() const {
+    if (!permData || !questionBase) return 0;
+    try {
+        return questionBase->getQuestionLeft(permData->currentLevelNo,
+                                             permData->currentQuestionIndex);
+    } catch (const std::exception& e) {
+        Log::error(std::string("the questions left cannot be counted: ") + e.what());
+        return 0;
+    }
+}
+
+int GlobalManager::nextPlayableHouse(int house) const {
+    if (!questionBase) return 0;
+    const int last = lastHouseNumber(*questionBase);
+    for (int n = house + 1; n <= last; ++n) {
+        const std::vector<Question>* list = houseList(*questionBase, n);
+        if (list && !list->empty()) return n;
+        Log::error("house " + std::to_string(n) +
+                   (list ? " has no questions" : " is missing from the content") +
+                   "; it is skipped");
+    }
+    return 0;
+}
+
+int GlobalManager::prevPlayableHouse(int house) const {
+    if (!questionBase) return 0;
+    for (int n = house - 1; n >= 1; --n) {
+        const std::vector<Question>* list = houseList(*questionBase, n);
+        if (list && !list->empty()) return n;
+        Log::error("house " + std::to_string(n) +
+                   (list ? " has no questions" : " is missing from the content") +
+                   "; it is skipped");
+    }
+    return 0;
+}
+
+SceneObject* GlobalManager::haneArea(int which) const {
+    SceneObject* field = nullptr;
+    const char* name = "haneFinishArea";
+    if (animationManager) {
+        field = which == 1   ? animationManager->haneFinishArea
+                : which == 2 ? animationManager->haneFinishArea2
+                             : animationManager->haneFinishArea3;
+    }
+    if (which == 2) name = "haneFinishArea2";
+    if (which == 3) name = "haneFinishArea3";
+    return field ? field : scene().findByName(name);
+}
+
+SceneObject* GlobalManager::findAskFriendButton() {
+    if (!askFriendButton && gameAreaCanvas)
+        askFriendButton = gameAreaCanvas->findPath("gamebuttons/askfriendbutton");
+    return askFriendButton;
+}
+
+void GlobalManager::logQuestionEvent() {
+    try {
+        std::string code = language_rules::storedCode(engine());
+        if (code.empty()) code = "NO";
+        logEvent("level_" + code + "_" + std::to_string(permData->currentQuestionNo));
+    } catch (const std::exception& e) {
+        Log::debug(std::string("***FirebaseLog err: ") + e.what());
+    }
+}
+
+void GlobalManager::requestCloudSave() {
+    ++cloudSaveRequests;
+}
+
+// ---------------------------------------------------------------------------------------------
+// After a right answer
+
+void GlobalManager::nextLevel() {
+    if (!permData || !questionBase) return;
+    calculateProgressBar(1);
+    show(progressBarEffect, false);
+    flashQuestionNumber();
+    Log::debug("NEXT LEVEL");
+
+    ++remoteSaveCounter;
+    if (remoteSaveCounter % 3 == 0) requestCloudSave();
+
+    if (animationManager) animationManager->showAll();
+    actionAllowed = true;
+    if (letterControl && letterControl->selectedArea) {
+        if (auto* layout = letterControl->selectedArea->getComponent<LayoutGroup>())
+            layout->setEnabled(true);
+    }
+
+    const int left = questionLeftNow();
+    Log::debug("QLEFT:" + std::to_string(left));
+
+    if (dailyActive()) {
+        Log::debug("*****BURDA");
+    } else {
+        if (!randomMode() && left <= 0) {
+            show(shuffleButton, false);
+            resetTimer();
+            haneFinish();
+            return;
+        }
+        if (permData->currentQuestionIndex != 0 && setInterval > 0 &&
+            permData->currentQuestionIndex % setInterval == 0) {
+            setAction();
+            return;
+        }
+    }
+    showInterstitialIfDue();
+    goNext();
+}
+
+void GlobalManager::flashQuestionNumber() {
+    if (randomMode()) return;
+    levelFlash_.stop();
+    Label* caption = levelManager ? levelManager->haneText : nullptr;
+    levelFlash_ = WaitAndDo(0.f, [this, caption] {
+        Log::debug("WAIT AND RUN SHOW LEVEL ACTION!");
+        if (caption) caption->object().setActive(false);
+        if (levelInfo) levelInfo->object().setActive(true);
+        levelFlash_ = WaitAndDo(2.f, [this, caption] {
+            if (caption) caption->object().setActive(true);
+            if (levelInfo) levelInfo->object().setActive(false);
+        });
+    });
+}
+
+void GlobalManager::goNext() {
+    if (!permData || !questionBase) return;
+    show(gameGiftArea, true);
+    if (admostManager) admostManager->showBanner();
+    if (giftManager) giftManager->nextQuestionAction();
+    stopSound(clapsSound);
+
+    if (dailyActive()) {
+        setLevelText();
+    } else if (!randomMode()) {
+        ++permData->currentQuestionNo;
+        ++permData->currentQuestionIndex;
+        logQuestionEvent();
+        setLevelText();
+        rateUsPopup();
+    }
+    showNextQuestion();
+    permData->savePermData();
+}
+
+void GlobalManager::showNextQuestion() {
+    initLevel();
+    if (levelManager) levelManager->setAnswerBoxAreaDefault();
+    if (animationManager) {
+        animationManager->showAnswerBoxes();
+        animationManager->showPaletLetters();
+    }
+}
+
+void GlobalManager::rateUsPopup() {
+    try {
+        if (!permData) return;
+        Log::debug("sessionStart " + std::to_string(permData->sessionStart));
+        const int no = permData->currentQuestionNo;
+        const bool due = no == remoteValue("RateScreenShowLevelAndroid1") ||
+                         no == remoteValue("RateScreenShowLevelAndroid2") ||
+                         no == remoteValue("RateScreenShowLevelAndroid3");
+        if (!due || permData->rateUsClicked) return;
+        SceneObject* panel = scene().findByName("rateUsPanel");
+        if (!panel) {
+            Log::debug("rateUsPopup: the scene has no rate-us panel");
+            return;
+        }
+        panel->setActive(true);
+    } catch (const std::exception& e) {
+        Log::debug(std::string("rateUsPopup: ") + e.what());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The set panel after every tenth question
+
+void GlobalManager::setAction() {
+    logEvent("endset_congr");
+    playSound(clapsSound);
+
+    const int k = endOfSetHeads ? static_cast<int>(endOfSetHeads->childCount()) : 0;
+    if (k > 0) {
+        // Every picture once, in random order, before any repeats.
+        if (headList.empty()) {
+            for (int i = 0; i < k; ++i) headList.push_back(i);
+            for (int i = 1; i < k; ++i)
+                std::swap(headList[static_cast<size_t>(i - 1)],
+                          headList[static_cast<size_t>(engine().randomInt(i - 1, k - 1))]);
+        }
+        const int shown = headList.front();
+        headList.erase(headList.begin());
+        for (int i = 0; i < k; ++i)
+            endOfSetHeads->child(static_cast<size_t>(i))->setActive(i == shown);
+    }
+
+    SceneObject* left = endOfSetPanel ? endOfSetPanel->findChild("questionleft") : nullptr;
+    if (endOfSetPanel)
+        setChildLabel(endOfSetPanel, "questionleft", std::to_string(questionLeftNow()));
+    if (randomMode() && endOfSetPanel) {
+        show(left, false);
+        show(endOfSetPanel->findChild("sonrakihaneye"), false);
+        show(endOfSetPanel->findChild("sorukaldi"), false);
+        if (setRankarea && left)
+            setRankarea->setPosition({setRankarea->position().x, left->position().y});
+    }
+
+    show(endOfSetPanel, true);
+    setActionCountdown.stop();
+    setCountdownValue_ = 3;
+    setActionCountdown = engine().scheduler().everySecond(
+        [this] {
+            if (--setCountdownValue_ < 0) endSetCounterClose();
+        },
+        this);
+}
+
+void GlobalManager::endSetCounterClose() {
+    // A second close (button and countdown in one frame) must not skip a question.
+    const bool open = (endOfSetPanel && endOfSetPanel->activeSelf()) || setActionCountdown.active();
+    stopClap();
+    setActionCountdown.stop();
+    if (!open) return;
+    show(fireworksPanel, false);
+    show(endOfSetPanel, false);
+    show(diamondEarnPanel, false);
+    goNext();
+}
+
+// ---------------------------------------------------------------------------------------------
+// End of a house, of the game and of a daily set
+
+void GlobalManager::haneFinish() {
+    if (gameGiftArea && gameGiftArea->activeSelf()) gameGiftArea->setActive(false);
+    if (admostManager) admostManager->hideBanner();
+    playSound(haneEndSound);
+    SequencePtr seq = animationManager ? animationManager->hideAll() : nullptr;
+    whenDone(seq, [this] {
+        show(haneArea(2), false);
+        SceneObject* done = haneArea(1);
+        if (done)
+            setChildLabel(done, "hane",
+                          levelManager ? levelManager->getCurrentHaneText() : std::string());
+        show(done, true);
+        show(fireworksPanel, true);
+    });
+}
+
+void GlobalManager::haneFinish2() {
+    if (!permData || !questionBase || haneChangeRunning_) return;
+    const int house = permData->currentLevelNo;
+    const int next = nextPlayableHouse(house);
+    if (next > 0) {
+        SceneObject* panel = haneArea(next <= LevelManager::kHouseCount ? 2 : 3);
+        if (panel)
+            setChildLabel(panel, "hane",
+                          levelManager ? levelManager->haneName(next) : std::string());
+        show(haneArea(1), false);
+        show(panel, true);
+        haneChangeRunning_ = true;
+        auto then = [this] {
+            haneChangeRunning_ = false;
+            for (int i = 1; i <= 3; ++i) show(haneArea(i), false);
+            show(fireworksPanel, false);
+            goNextHane();
+            show(shuffleButton, true);
+        };
+        if (animationManager) {
+            animationManager->nextHaneAction(then);
+        } else {
+            then();
+        }
+        return;
+    }
+    // The last house is done: from now on the store serves random questions.
+    show(haneArea(1), false);
+    playSound(clapsSoundLoop);
+    show(fireworksPanel, true);
+    show(finishPanel, true);
+    permData->setGameFinished();
+}
+
+void GlobalManager::goNextHane() {
+    if (!permData || !questionBase) return;
+    const int next = nextPlayableHouse(permData->currentLevelNo);
+    if (next <= 0) {
+        Log::error("goNextHane: no house with questions follows house " +
+                   std::to_string(permData->currentLevelNo) + "; the position stays");
+        return;
+    }
+    if (giftManager) giftManager->nextQuestionAction();
+    if (admostManager) admostManager->showBanner();
+    stopSound(haneEndSound);
+    if (animationManager) animationManager->showAll();
+
+    permData->currentLevelNo = next;
+    ++permData->currentQuestionNo;
+    permData->currentQuestionIndex = 0;
+    openHouse();
+
+    const std::string prefix = language_rules::scenePrefix(engine());
+    try {
+        logEvent("hane_" + prefix + "_" + std::to_string(next));
+        logEvent("trg_hane_" + std::to_string(next));
+    } catch (const std::exception& e) {
+        Log::debug(std::string("***FirebaseLog err: ") + e.what());
+    }
+    logQuestionEvent();
+    calculateProgressBar(0);
+    show(progressBarEffect, false);
+
+    if (next == remoteValue("newmainstart") && remoteValue("newmain") == 1) mainMenu();
+}
+
+void GlobalManager::openHouse() {
+    setLevelText();
+    if (levelManager) levelManager->setHaneText();
+    initLevel();
+    if (levelManager) levelManager->setAnswerBoxAreaDefault();
+    if (animationManager) animationManager->showAnswerBoxes();
+}
+
+void GlobalManager::goPrevHane() {
+    if (!permData || !questionBase) return;
+    if (giftManager) giftManager->nextQuestionAction();
+    if (admostManager) admostManager->showBanner();
+    stopSound(haneEndSound);
+    if (animationManager) animationManager->showAll();
+    if (permData->currentLevelNo > 1) {
+        const int prev = prevPlayableHouse(permData->currentLevelNo);
+        if (prev > 0) {
+            permData->currentLevelNo = prev;
+            permData->currentQuestionIndex = 0;
+            --permData->currentQuestionNo;
+        } else {
+            Log::error("goPrevHane: no house with questions comes before house " +
+                       std::to_string(permData->currentLevelNo) + "; the position stays");
+        }
+    }
+    if (levelManager) levelManager->setHaneText();
+    initLevel();
+    if (levelManager) levelManager->setAnswerBoxAreaDefault();
+    if (animationManager) animationManager->showAnswerBoxes();
+}
+
+void GlobalManager::backToMainFromFinishGame() {
+    stopSound(clapsSoundLoop);
+    stopSound(haneEndSound);
+    show(fireworksPanel, false);
+    show(finishPanel, false);
+    if (animationManager) animationManager->showAll();
+    mainMenu();
+    if (levelManager) levelManager->setAnswerBoxAreaDefault();
+    if (animationManager) animationManager->showAnswerBoxes();
+}
+
+void GlobalManager::dailyPuzzleSetFinished() {
+    if (gameGiftArea && gameGiftArea->activeSelf()) gameGiftArea->setActive(false);
+    if (admostManager) admostManager->hideBanner();
+    playSound(clapsSound);
+    SequencePtr seq = animationManager ? animationManager->hideAll() : nullptr;
+    whenDone(seq, [] { Log::debug("daily set finished"); });
+}
+
+void GlobalManager::diamondEarnAction(int amount) {
+    playSound(clapsSound);
+    show(fireworksPanel, true);
+    if (diamondEarnPanel) setChildLabel(diamondEarnPanel, "diamondval", std::to_string(amount));
+    show(diamondEarnPanel, true);
+    diamondEarnCountdown_.stop();
+    diamondCountdownValue_ = 3;
+    diamondEarnCountdown_ = engine().scheduler().everySecond(
+        [this] {
+            if (--diamondCountdownValue_ >= 0) return;
+            diamondEarnCountdown_.stop();
+            stopClap();
+            show(diamondEarnPanel, false);
+            show(fireworksPanel, false);
+        },
+        this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The question timer
+
+void GlobalManager::resetTimer() {
+    askFriendButtonShown = false;
+    if (SceneObject* button = findAskFriendButton()) {
+        button->setScale(0.f);
+    } else {
+        Log::debug("askFriend Err");
+    }
+    timeElapsed = 1;
+    noticePeriod = 20;
+    if (gameTimer.active()) {
+        gameTimer.stop();
+    } else {
+        Log::debug("Timer is Off. Starting...");
+    }
+}
+
+void GlobalManager::timer() {
+    gameTimer.stop();
+    gameTimer = engine().scheduler().everySecond(
+        [this] {
+            ++timeElapsed;
+            if (noticePeriod > 0 && timeElapsed % noticePeriod == 0) notice();
+        },
+        this);
+}
+
+void GlobalManager::startTimer() {
+    timer();
+}
+
+void GlobalManager::notice() {
+    try {
+        if (!askFriendButtonShown) {
+            logEvent("share_appear");
+            askFriendButtonShown = true;
+            if (animationManager)
+                animationManager->appearFromZeroWithVal(findAskFriendButton(), 0.75f);
+        }
+        if (animationManager) {
+            animationManager->zoomShakeLongAnim(ipucuButton, 1.2f);
+            animationManager->zoomShakeLongAnim(adButton, 1.2f);
+        }
+    } catch (const std::exception& e) {
+        Log::debug(std::string("Shake Error: ") + e.what());
+    }
+    noticePeriod = 10;
+}
+
+void GlobalManager::showAskFriendInfoBox() {
+    show(askFriendInfoBox, true);
+}
+
+void GlobalManager::hideAskFriendInfoBox() {
+    show(askFriendInfoBox, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shuffle
+
+std::vector<std::pair<int, int>> GlobalManager::drawShufflePairs(int count) {
+    std::vector<int> left;
+    for (int i = 0; i < count; ++i) left.push_back(i);
+    auto take = [&] {
+        const int at = engine().randomInt(0, static_cast<int>(left.size()) - 1);
+        const int value = left[static_cast<size_t>(at)];
+        left.erase(left.begin() + at);
+        return value;
+    };
+    std::vector<std::pair<int, int>> pairs;
+    while (left.size() >= 2) {
+        const int a = take();
+        const int b = take();
+        pairs.emplace_back(a, b);
+    }
+    return pairs;
+}
+
+void GlobalManager::shuffle() {
+    if (!shuffleAllowed || !actionAllowed) return;
+    SceneObject* palet = levelManager ? levelManager->currentPalet : nullptr;
+    if (!palet) return;
+    shuffleAllowed = false;
+    playSound(shuffleSound);
+    std::vector<std::pair<SceneObject*, SceneObject*>> pairs;
+    for (auto [a, b] : drawShufflePairs(static_cast<int>(palet->childCount())))
+        pairs.emplace_back(palet->child(static_cast<size_t>(a)),
+                           palet->child(static_cast<size_t>(b)));
+    if (animationManager) {
+        animationManager->shuffleAnimation(pairs);
+    } else {
+        shuffleAllowed = true;
+    }
+}
 
 }  // namespace qm
