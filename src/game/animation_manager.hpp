@@ -10,13 +10,15 @@ namespace qm {
 
 class SceneObject;
 class Slider;
+class LevelManager;
+class PermData;
 
 // Every tweened movement of the play screen: letters flying into the answer boxes, pops,
 // shuffle swaps, the wrong-word shake, the play screen shrinking and growing around panels,
 // the house pictures sliding, and small pulses. Some animations end by calling back into the
 // play flow; those calls are the only places where an animation drives the game.
 class AnimationManager : public Component {
-public:
+  public:
     const char* typeName() const override { return "AnimationManager"; }
     void readFields(FieldReader& f) override;
 
@@ -32,6 +34,11 @@ public:
     SceneObject* haneFinishArea2 = nullptr;
     SceneObject* haneFinishArea3 = nullptr;
     int tempPage = 1;
+
+    // Where the animations hand back to the play flow. Empty means the game's own operations
+    // (GlobalManager::nextLevel, LetterControl::resetSelectedStringSafe); a test puts its own here.
+    std::function<void()> nextLevelAction;
+    std::function<void(int)> resetSelectedAction;
 
     // The flying letters (children of the letters' row, one per answer letter, in order) go to
     // the boxes of the current answer row; GlobalManager::nextLevel runs 1.5 s after the last.
@@ -59,6 +66,18 @@ public:
     // The slider's value runs from where it is to 1 in the given time.
     void fillSlider(Slider* slider, float seconds);
     void startScoreStarAnim() {}
+
+  private:
+    LevelManager* levelManager() const;
+    PermData* permData() const;
+    // A sequence that dies with this manager, since its callbacks reach back into it.
+    SequencePtr newSequence();
+    // A copy of the picture of house index+1 under the picture container, standing at `at`.
+    SceneObject* makeHanePicture(int index, SceneObject* at);
+    // The shown picture slides to `oldTo`, `picture` to the current anchor and becomes the shown
+    // one; the old one goes `pause` seconds after the moves.
+    SequencePtr slideHanePictures(SceneObject* picture, SceneObject* oldTo, double moveSeconds,
+                                  double pause);
 };
 
 }  // namespace qm
