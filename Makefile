@@ -6,7 +6,7 @@ ARGS       ?=
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-fast bench clean install gallery
+.PHONY: all deps build run test test-fast bench clean install uninstall gallery
 
 all: build
 
@@ -41,3 +41,14 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# Installs the game for the current user under ~/.local (PREFIX=DIR to install elsewhere).
+install: build
+	./scripts/install-user --build $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+uninstall:
+	./scripts/install-user $(if $(PREFIX),--prefix $(PREFIX)) --uninstall
+
+# Every screen and panel in every language, as PNG files and an index page in $(BUILD)/gallery.
+gallery: build
+	python3 tools/gallery/make_gallery.py --build $(BUILD) --out $(BUILD)/gallery --jobs $(JOBS)

@@ -40,6 +40,14 @@ bool SdlWindow::open(int width, int height, std::string* error) {
         if (error) *error = std::string("the window cannot be opened: ") + SDL_GetError();
         return false;
     }
+    // The exported icon when installed; the drawing itself in a build folder.
+    for (const char* rel : {"art/icon/quillmere-64.png", "art/icon/quillmere.svg"}) {
+        if (SDL_Surface* icon = IMG_Load(engine_.assetPath(rel).c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+            break;
+        }
+    }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
