@@ -189,7 +189,6 @@ public:
     void timer();
     void startTimer();
     void showAskFriendInfoBox();
-    void hideAskFriendInfoBox();
     // The periodic cloud save of the position; the game server's client fills this in.
     void requestCloudSave();
     // How often the flow asked for a cloud save in this run.

@@ -59,7 +59,6 @@ void GlobalManager::registerFlowHandlers(HandlerRegistry& h) {
     h.add(*this, "goPrevHane", [this] { goPrevHane(); });
     h.add(*this, "backToMainFromFinishGame", [this] { backToMainFromFinishGame(); });
     h.add(*this, "showAskFriendInfoBox", [this] { showAskFriendInfoBox(); });
-    h.add(*this, "hideAskFriendInfoBox", [this] { hideAskFriendInfoBox(); });
     h.add(*this, "shuffle", [this] { shuffle(); });
 }
 
@@ -527,10 +526,6 @@ void GlobalManager::notice() {
 
 void GlobalManager::showAskFriendInfoBox() {
     show(askFriendInfoBox, true);
-}
-
-void GlobalManager::hideAskFriendInfoBox() {
-    show(askFriendInfoBox, false);
 }
 
 // ---------------------------------------------------------------------------------------------

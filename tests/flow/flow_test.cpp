@@ -124,6 +124,16 @@ TEST_F(FlowTest, TenthQuestionGoesOnAndTheEleventhOpensTheSetPanelForFourSeconds
     Question q = gm->questionBase->getQuestion(1, 11);
     EXPECT_EQ(text("@questionText"), q.question);
 
+    // The close button moves on at once.
+    gm->permData->currentQuestionIndex = 10;
+    gm->setAction();
+    advance(1);
+    tap("@endOfSetPanel/araEkranDevamButton");
+    EXPECT_FALSE(active("@endOfSetPanel"));
+    EXPECT_EQ(gm->permData->currentQuestionIndex, 11);
+    advance(5);
+    EXPECT_EQ(gm->permData->currentQuestionIndex, 11);
+
     // Closing twice (button and countdown together) moves on once.
     gm->permData->currentQuestionIndex = 10;
     gm->setAction();
@@ -314,6 +324,8 @@ TEST_F(FlowTest, IdlePlayerGetsNoticesAt19And29And39Seconds) {
     EXPECT_EQ(gm->noticePeriod, 20);
     gm->showAskFriendInfoBox();
     EXPECT_TRUE(active("@askFriendInfoBox"));
+    tap("@askFriendInfoBox/closeButton");
+    EXPECT_FALSE(active("@askFriendInfoBox"));
 }
 
 TEST_F(FlowTest, DiamondsEarnedPanelShowsTheAmountForFourSeconds) {
