@@ -1,0 +1,326 @@
+#!/usr/bin/env python3
+"""Renders every screen and panel of the game in all six languages, for review.
+
+Each picture comes from a scripted, headless session of the real game (``--script``,
+``screenshot FILE``) with a fresh data folder. The pictures land in <out>/<lang>/<shot>.png and
+<out>/index.html shows them as one grid per language.
+
+Panels that no button or key opens yet are shown all the same: the session runs on a copy of the
+assets whose scene file for that panel starts it open (captioned "not reachable yet"). Such a
+panel shows its scene texts and layout but none of the values code would fill in when opening it.
+When a panel gets a way in, add its steps to REACHABLE and it is opened the player's way.
+
+Usage: make_gallery.py [--build DIR] [--out DIR] [--jobs N] [--only LANG,...]
+"""
+import argparse
+import concurrent.futures
+import html
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+# Code, name, extra options and the steps that bring a fresh data folder to the loading panel.
+# Dutch is its own edition: the device language is one the game does not offer, so the first
+# run asks, and the player picks Nederlands.
+LANGUAGES = [
+    ("tr", "Türkçe", ["--lang", "tr"], []),
+    ("en", "English", ["--lang", "en"], []),
+    ("es", "Español", ["--lang", "es"], []),
+    ("de", "Deutsch", ["--lang", "de"], []),
+    ("ru", "Русский", ["--lang", "ru"], []),
+    ("du", "Nederlands", ["--lang", "fr", "--edition", "dutch"],
+     ["wait 0.2", "tap langSelectArea/buttons/langDU"]),
+]
+
+# Virtual seconds from launch until the main menu stands still, and after a tap on start.
+MENU_WAIT = 5
+PLAY_WAIT = 1.5
+
+# Parts of the play screen itself: the "play" shot shows them, they are no panels.
+PLAY_SCREEN_PARTS = {"gameAreaCanvas", "letterAreaCanvas", "menuAreaCanvas"}
+
+# Readable names for the panels' root objects; a panel not named here shows its object name.
+PANEL_NAMES = {
+    "quitpanelMain": "Quit the game",
+    "savePanel": "Save and load",
+    "rateUsPanel": "Rate us",
+    "settings": "Settings",
+    "language": "Language",
+    "nickArea": "Nickname",
+    "scoreboardArea": "Scoreboard",
+    "adNotLoadedPanel": "Ad not loaded",
+    "diamondAreaADS": "Diamonds for ads",
+    "dailyPuzzleScreen": "Daily puzzle",
+    "koleksiyonScreen": "Collection",
+    "haneScreen": "Houses",
+    "endOfSetPanel": "End of a set",
+    "haneFinishArea": "House finished",
+    "haneFinishArea2": "New house",
+    "haneFinishArea3": "New library",
+    "finishPanel": "All houses done",
+    "diamondEarnPanel": "Diamonds earned",
+    "askFriendInfoBox": "Ask a friend",
+    "quitpanel": "Back to the menu",
+}
+
+# Panels a script can open the player's way: root object name -> (over "menu" or "play", steps
+# run once that screen stands). Empty while no panel has a button or key bound to it.
+REACHABLE = {}
+
+
+def parse_args():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--build", default=os.path.join(REPO, "build"))
+    ap.add_argument("--out", default=None, help="default: <build>/gallery")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
+    ap.add_argument("--only", default="", help="comma-separated language codes")
+    return ap.parse_args()
+
+
+def find_panels(assets):
+    """Panels of the main scene: the included object files whose root starts hidden.
+
+    Returns (root name, path from the scene root, include file, "menu"|"play") in scene order;
+    a panel inside the play panels' holder is shown over the play screen, any other over the
+    main menu.
+    """
+    scenes = os.path.join(assets, "scenes")
+    with open(os.path.join(scenes, "Main.json"), encoding="utf-8") as f:
+        main = json.load(f)
+    panels = []
+
+    def walk(obj, ancestors):
+        if "include" in obj:
+            rel = obj["include"]
+            with open(os.path.join(scenes, rel), encoding="utf-8") as f:
+                inner = json.load(f)
+            name = inner.get("name", "")
+            if inner.get("active", True) is False and name not in PLAY_SCREEN_PARTS:
+                path = "/".join(ancestors[1:] + [name])
+                panels.append((name, path, rel, "play" if "playPanels" in ancestors else "menu"))
+            walk(inner, ancestors)
+            return
+        for child in obj.get("children", []):
+            walk(child, ancestors + [obj.get("name", "")])
+
+    walk(main.get("root", main), [])
+    return panels
+
+
+def make_variant(assets, variants_dir, panel, include, where):
+    """A copy of the assets whose scene file for one panel starts it open.
+
+    Everything but the scenes is linked, so a copy costs almost nothing. A panel over the play
+    screen gets an invisible full-screen button on top that starts the game, since its dimmer
+    covers the menu's start button.
+    """
+    root = os.path.join(variants_dir, panel)
+    os.makedirs(root)
+    for entry in os.listdir(assets):
+        if entry != "scenes":
+            os.symlink(os.path.join(assets, entry), os.path.join(root, entry))
+    shutil.copytree(os.path.join(assets, "scenes"), os.path.join(root, "scenes"))
+    path = os.path.join(root, "scenes", include)
+    with open(path, encoding="utf-8") as f:
+        obj = json.load(f)
+    obj["active"] = True
+    if where == "play":
+        obj.setdefault("children", []).append({
+            "name": "galleryStart", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
+            "components": [{"type": "Button", "onClick": "GlobalManager.startGame"}]})
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(obj, f, ensure_ascii=False, indent=1)
+    return root
+
+
+class Shot:
+    def __init__(self, key, caption, steps, *, assets=None, note="", reachable=True, check=None,
+                 first_run=False):
+        self.key = key
+        self.caption = caption
+        self.steps = steps
+        self.assets = assets
+        self.note = note
+        self.reachable = reachable
+        self.check = check or []  # objects that must be showing when the picture is taken
+        self.first_run = first_run
+
+
+def shots_for(panels, variants):
+    menu = [f"wait {MENU_WAIT}"]
+    play = menu + ["tap @oldStartButton", f"wait {PLAY_WAIT}"]
+    shots = [
+        Shot("first-run", "First run: language selection", ["wait 0.3"], first_run=True,
+             check=["langSelectArea"], note="device language fr"),
+        Shot("loader", "Start-up (loader scene)", ["wait 0.05"]),
+        Shot("loading", "Loading panel", ["wait 0.7"], check=["loaderPanel"]),
+        Shot("menu", "Main menu", menu, check=["mainmenuAreaCanvas"]),
+        Shot("menu-sound-off", "Main menu, sound off", menu + ["tap @soundToggle", "wait 0.5"],
+             check=["mainmenuAreaCanvas"]),
+        Shot("play", "Play screen", play, check=["gameAreaCanvas", "letterAreaCanvas"]),
+    ]
+    for name, path, include, where in panels:
+        caption = PANEL_NAMES.get(name, name)
+        if name in REACHABLE:
+            place, steps = REACHABLE[name]
+            base = play if place == "play" else menu
+            shots.append(Shot("panel-" + name, caption, base + steps, check=[path]))
+            continue
+        if where == "play":
+            steps = menu + [f"tap {path}/galleryStart", f"wait {PLAY_WAIT}"]
+            check = ["gameAreaCanvas", path]
+        else:
+            steps = menu
+            check = [path]
+        shots.append(Shot("panel-" + name, caption, steps, assets=variants[name], reachable=False,
+                          check=check, note=f"not reachable yet; forced open from {include}"))
+    return shots
+
+
+def run_session(game, lang, shot, out_dir, work_dir):
+    code, _, options, prelude = lang
+    png = os.path.join(out_dir, code, shot.key + ".png")
+    data = os.path.join(work_dir, f"{code}-{shot.key}")
+    os.makedirs(data)
+    steps = ([] if shot.first_run else prelude) + shot.steps
+    if shot.first_run:
+        # A device language the game does not offer, so it asks.
+        options = ["--lang", "fr"] + (["--edition", "dutch"] if "--edition" in options else [])
+    steps += [f"dump {path}" for path in shot.check]
+    steps += [f"screenshot {png}", "log", "quit"]
+    script = os.path.join(data, "session.txt")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("\n".join(steps) + "\n")
+    cmd = [game, "--script", script, "--data-dir", os.path.join(data, "data"), "--seed", "7"]
+    cmd += options
+    if shot.assets:
+        cmd += ["--assets-dir", shot.assets]
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    try:
+        proc = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=120)
+        stdout, stderr, rc = proc.stdout, proc.stderr, proc.returncode
+    except subprocess.TimeoutExpired:
+        stdout, stderr, rc = "", "the session did not end within 120 s", -1
+    problems = []
+    hidden = []
+    for line in stdout.splitlines():
+        try:
+            j = json.loads(line)
+        except ValueError:
+            continue
+        if not j.get("ok", False):
+            problems.append(f"{j.get('cmd')}: {j.get('error', j)}")
+        elif j.get("cmd") == "dump" and not j.get("activeInHierarchy", False):
+            hidden.append(j.get("path"))
+    if hidden:
+        problems.append("not showing: " + ", ".join(hidden))
+    if rc != 0:
+        problems.append(f"exit code {rc}")
+    if not os.path.isfile(png):
+        problems.append("no picture")
+    with open(os.path.join(data, "output.txt"), "w", encoding="utf-8") as f:
+        f.write(" ".join(cmd) + "\n\n" + stdout + "\n--- stderr\n" + stderr)
+    return code, shot.key, problems
+
+
+def write_index(out_dir, languages, shots, results, elapsed):
+    def figure(code, shot):
+        problems = results.get((code, shot.key), ["not run"])
+        rel = f"{code}/{shot.key}.png"
+        klass = "bad" if problems else ("forced" if not shot.reachable else "")
+        img = (f'<a href="{rel}"><img src="{rel}" loading="lazy" alt=""></a>'
+               if os.path.isfile(os.path.join(out_dir, rel)) else '<div class="none">no picture</div>')
+        notes = "".join(f"<small>{html.escape(n)}</small>"
+                        for n in ([shot.note] if shot.note else []) + problems)
+        return (f'<figure class="{klass}">{img}<figcaption>{html.escape(shot.caption)}{notes}'
+                f"</figcaption></figure>")
+
+    parts = [
+        "<!doctype html><html><head><meta charset='utf-8'><title>Quillmere gallery</title><style>",
+        "body{font-family:'DejaVu Sans',sans-serif;background:#1b2238;color:#e8ecf6;margin:24px}",
+        "h1{margin:0 0 4px}h2{margin:32px 0 8px;border-bottom:1px solid #3a4670;padding-bottom:4px}",
+        "p{color:#aab3cc;max-width:70em}",
+        ".grid{display:grid;grid-template-columns:repeat(auto-fill,minmax(190px,1fr));gap:14px}",
+        "figure{margin:0;background:#252e4a;border-radius:10px;padding:8px;border:2px solid transparent}",
+        "figure.forced{border-color:#6b5a2a}figure.bad{border-color:#c0453a}",
+        "img{width:100%;display:block;border-radius:6px}",
+        ".none{aspect-ratio:9/16;display:flex;align-items:center;justify-content:center;background:#111}",
+        "figcaption{font-size:14px;margin-top:6px}small{display:block;color:#c9b27a;font-size:11px}",
+        "figure.bad small{color:#ff9b8f}",
+        "</style></head><body>",
+        "<h1>Quillmere gallery</h1>",
+        f"<p>{len(shots)} shots in {len(languages)} languages, made by scripted headless sessions "
+        f"in {elapsed:.1f} s. Gold frame: a panel no button opens yet, forced open from a copy of "
+        "its scene file (scene texts and layout only, no values filled in). Red frame: the session "
+        "reported a problem. Click a picture for full size.</p>",
+    ]
+    forced = [s for s in shots if not s.reachable]
+    if forced:
+        parts.append("<p>Not reachable yet: " +
+                     ", ".join(html.escape(f"{s.caption} ({s.key[6:]})") for s in forced) + ".</p>")
+    for lang in languages:
+        code, name = lang[0], lang[1]
+        parts.append(f"<h2 id='{code}'>{html.escape(name)} ({code})</h2><div class='grid'>")
+        parts.extend(figure(code, s) for s in shots)
+        parts.append("</div>")
+    parts.append("</body></html>\n")
+    with open(os.path.join(out_dir, "index.html"), "w", encoding="utf-8") as f:
+        f.write("\n".join(parts))
+
+
+def main():
+    args = parse_args()
+    build = os.path.abspath(args.build)
+    out_dir = os.path.abspath(args.out or os.path.join(build, "gallery"))
+    game = os.path.join(build, "quillmere")
+    assets = os.path.join(build, "assets")
+    if not os.access(game, os.X_OK) or not os.path.isdir(os.path.join(assets, "scenes")):
+        sys.exit(f"make_gallery: no built game in {build} (run make build first)")
+    languages = LANGUAGES
+    if args.only:
+        wanted = set(args.only.split(","))
+        languages = [l for l in LANGUAGES if l[0] in wanted]
+        if not languages:
+            sys.exit(f"make_gallery: none of the languages '{args.only}' is known")
+
+    # Only the gallery's own folders are cleared; anything else in <out> stays.
+    os.makedirs(out_dir, exist_ok=True)
+    for sub in [l[0] for l in LANGUAGES] + ["variants", "sessions"]:
+        shutil.rmtree(os.path.join(out_dir, sub), ignore_errors=True)
+    for lang in languages:
+        os.makedirs(os.path.join(out_dir, lang[0]))
+    variants_dir = os.path.join(out_dir, "variants")
+    work_dir = os.path.join(out_dir, "sessions")
+    os.makedirs(variants_dir)
+    os.makedirs(work_dir)
+
+    panels = find_panels(assets)
+    variants = {name: make_variant(assets, variants_dir, name, include, where)
+                for name, _, include, where in panels if name not in REACHABLE}
+    shots = shots_for(panels, variants)
+
+    started = time.monotonic()
+    results = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        jobs = [pool.submit(run_session, game, lang, shot, out_dir, work_dir)
+                for lang in languages for shot in shots]
+        for job in concurrent.futures.as_completed(jobs):
+            code, key, problems = job.result()
+            results[(code, key)] = problems
+    elapsed = time.monotonic() - started
+    write_index(out_dir, languages, shots, results, elapsed)
+
+    bad = sorted(k for k, v in results.items() if v)
+    print(f"make_gallery: {len(results)} pictures in {elapsed:.1f} s -> {out_dir}/index.html")
+    for code, key in bad:
+        print(f"  {code}/{key}: {'; '.join(results[(code, key)])}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
