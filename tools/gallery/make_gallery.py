@@ -112,6 +112,30 @@ def find_panels(assets):
     return panels
 
 
+def unused_object_files(assets):
+    """Object files under scenes/main/ that no main scene includes yet."""
+    scenes = os.path.join(assets, "scenes")
+    used = set()
+
+    def walk(obj):
+        if "include" in obj:
+            used.add(obj["include"])
+            with open(os.path.join(scenes, obj["include"]), encoding="utf-8") as f:
+                walk(json.load(f))
+            return
+        for child in obj.get("children", []):
+            walk(child)
+
+    for scene in ("Main.json", "MainDU.json"):
+        if os.path.isfile(os.path.join(scenes, scene)):
+            with open(os.path.join(scenes, scene), encoding="utf-8") as f:
+                j = json.load(f)
+            walk(j.get("root", j))
+    folder = os.path.join(scenes, "main")
+    return sorted(f"main/{n}" for n in os.listdir(folder)
+                  if n.endswith(".json") and f"main/{n}" not in used)
+
+
 def make_variant(assets, variants_dir, panel, include, where):
     """A copy of the assets whose scene file for one panel starts it open.
 
@@ -140,7 +164,7 @@ def make_variant(assets, variants_dir, panel, include, where):
 
 class Shot:
     def __init__(self, key, caption, steps, *, assets=None, note="", reachable=True, check=None,
-                 first_run=False):
+                 gone=None, first_run=False):
         self.key = key
         self.caption = caption
         self.steps = steps
@@ -148,6 +172,8 @@ class Shot:
         self.note = note
         self.reachable = reachable
         self.check = check or []  # objects that must be showing when the picture is taken
+        # Objects that must be hidden by then; the loading panel by default once it had time.
+        self.gone = ["loaderPanel"] if gone is None and steps[:1] == [f"wait {MENU_WAIT}"] else gone or []
         self.first_run = first_run
 
 
@@ -191,7 +217,7 @@ def run_session(game, lang, shot, out_dir, work_dir):
     if shot.first_run:
         # A device language the game does not offer, so it asks.
         options = ["--lang", "fr"] + (["--edition", "dutch"] if "--edition" in options else [])
-    steps += [f"dump {path}" for path in shot.check]
+    steps += [f"dump {path}" for path in shot.check + shot.gone]
     steps += [f"screenshot {png}", "log", "quit"]
     script = os.path.join(data, "session.txt")
     with open(script, "w", encoding="utf-8") as f:
@@ -207,7 +233,7 @@ def run_session(game, lang, shot, out_dir, work_dir):
     except subprocess.TimeoutExpired:
         stdout, stderr, rc = "", "the session did not end within 120 s", -1
     problems = []
-    hidden = []
+    hidden, showing = [], []
     for line in stdout.splitlines():
         try:
             j = json.loads(line)
@@ -215,10 +241,16 @@ def run_session(game, lang, shot, out_dir, work_dir):
             continue
         if not j.get("ok", False):
             problems.append(f"{j.get('cmd')}: {j.get('error', j)}")
-        elif j.get("cmd") == "dump" and not j.get("activeInHierarchy", False):
-            hidden.append(j.get("path"))
+        elif j.get("cmd") == "dump":
+            shown = j.get("activeInHierarchy", False)
+            if j.get("path") in shot.gone and shown:
+                showing.append(j.get("path"))
+            elif j.get("path") in shot.check and not shown:
+                hidden.append(j.get("path"))
     if hidden:
         problems.append("not showing: " + ", ".join(hidden))
+    if showing:
+        problems.append("still showing: " + ", ".join(showing))
     if rc != 0:
         problems.append(f"exit code {rc}")
     if not os.path.isfile(png):
@@ -228,7 +260,7 @@ def run_session(game, lang, shot, out_dir, work_dir):
     return code, shot.key, problems
 
 
-def write_index(out_dir, languages, shots, results, elapsed):
+def write_index(out_dir, languages, shots, results, elapsed, unused):
     def figure(code, shot):
         problems = results.get((code, shot.key), ["not run"])
         rel = f"{code}/{shot.key}.png"
@@ -259,10 +291,15 @@ def write_index(out_dir, languages, shots, results, elapsed):
         "its scene file (scene texts and layout only, no values filled in). Red frame: the session "
         "reported a problem. Click a picture for full size.</p>",
     ]
+    parts.append("<p>" + " · ".join(f"<a href='#{l[0]}'>{html.escape(l[1])}</a>" for l in languages)
+                 + "</p>")
     forced = [s for s in shots if not s.reachable]
     if forced:
         parts.append("<p>Not reachable yet: " +
                      ", ".join(html.escape(f"{s.caption} ({s.key[6:]})") for s in forced) + ".</p>")
+    if unused:
+        parts.append("<p>In the assets but not in the main scene yet, so not shown: " +
+                     ", ".join(html.escape(u) for u in unused) + ".</p>")
     for lang in languages:
         code, name = lang[0], lang[1]
         parts.append(f"<h2 id='{code}'>{html.escape(name)} ({code})</h2><div class='grid'>")
@@ -313,13 +350,13 @@ def main():
             code, key, problems = job.result()
             results[(code, key)] = problems
     elapsed = time.monotonic() - started
-    write_index(out_dir, languages, shots, results, elapsed)
+    write_index(out_dir, languages, shots, results, elapsed, unused_object_files(assets))
 
     bad = sorted(k for k, v in results.items() if v)
     print(f"make_gallery: {len(results)} pictures in {elapsed:.1f} s -> {out_dir}/index.html")
     for code, key in bad:
         print(f"  {code}/{key}: {'; '.join(results[(code, key)])}")
-    return 0
+    return 1 if bad else 0
 
 
 if __name__ == "__main__":
