@@ -171,16 +171,27 @@ void AnimationManager::shakeObjectSafe(SceneObject* target, int id) {
             GlobalManager::instance->letterControl->resetSelectedStringSafe(id);
         }
     };
+    // Should the word's label go away mid-shake, the reset still has to happen.
+    auto s = newSequence();
     if (!target) {
-        finish();
+        s->appendInterval(kShakeSeconds);
+        s->appendCallback(finish);
         return;
     }
-    auto shake = engine().tweens().shake(*target, kShakeSeconds, kShakeStrength, kShakeVibrato, 0.f,
-                                         true, engine().random());
-    // Should the word's row go away mid-shake, the reset still has to happen.
-    auto s = newSequence();
-    s->append(shake);
+    // A second wrong word may come while the first still shakes: the new shake must swing
+    // around the label's resting place, not around wherever the first one has pushed it.
+    std::erase_if(shakes_, [](const Shaking& k) {
+        auto running = k.sequence.lock();
+        return !running || !running->isActive() || !alive(k.life.lock());
+    });
+    Vec2 home = target->position();
+    for (const Shaking& k : shakes_)
+        if (k.object == target) home = k.home;
+    s->insertCallback(0.0, [target, home] { target->setPosition(home); });
+    s->insert(0.0, engine().tweens().shake(*target, kShakeSeconds, kShakeStrength, kShakeVibrato,
+                                           0.f, true, engine().random()));
     s->appendCallback(finish);
+    shakes_.push_back({target, target->lifeToken(), home, s});
 }
 
 void AnimationManager::shuffleAnimation(

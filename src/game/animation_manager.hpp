@@ -1,14 +1,17 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "engine/core/math.hpp"
 #include "engine/scene/component.hpp"
 #include "engine/tween/sequence.hpp"
 
 namespace qm {
 
 class SceneObject;
+struct LifeToken;
 class Slider;
 class LevelManager;
 class PermData;
@@ -78,6 +81,15 @@ class AnimationManager : public Component {
     // one; the old one goes `pause` seconds after the moves.
     SequencePtr slideHanePictures(SceneObject* picture, SceneObject* oldTo, double moveSeconds,
                                   double pause);
+
+    // Running shakes and where their objects rest.
+    struct Shaking {
+        SceneObject* object;
+        std::weak_ptr<LifeToken> life;
+        Vec2 home;
+        std::weak_ptr<Sequence> sequence;
+    };
+    std::vector<Shaking> shakes_;
 };
 
 }  // namespace qm

@@ -240,6 +240,37 @@ TEST_F(AnimationTest, ShakeReturnsHomeThenResetsWithItsIdOnce) {
     EXPECT_EQ(resets.size(), 1u);
 }
 
+TEST_F(AnimationTest, ASecondShakeMidwaySwingsAroundTheRestingPlace) {
+    SceneObject* target = find("@selectedStringText");
+    const Vec2 home = target->position();
+    anim->shakeObjectSafe(target, 1);
+    runTo(0.11);
+    ASSERT_NE(target->position(), home);
+    anim->shakeObjectSafe(target, 2);
+    float furthest = 0.f;
+    while (now < 0.41 - kStep / 2) {
+        runTo(now + kStep);
+        furthest = std::max(furthest, dist(target->position(), home));
+    }
+    EXPECT_LE(furthest, 15.f + 1e-3f);
+    EXPECT_EQ(target->position(), home);
+    ASSERT_EQ(resets.size(), 2u);
+    EXPECT_EQ(resets[0].id, 1);
+    EXPECT_NEAR(resets[0].at, 0.30, kStep);
+    EXPECT_EQ(resets[1].id, 2);
+    EXPECT_NEAR(resets[1].at, 0.41, kStep);
+}
+
+TEST_F(AnimationTest, ShakeWithoutAnObjectStillResetsAfterTheShakeTime) {
+    anim->shakeObjectSafe(nullptr, 5);
+    EXPECT_TRUE(resets.empty());
+    runTo(0.295);
+    EXPECT_TRUE(resets.empty());
+    runTo(0.30);
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_EQ(resets[0].id, 5);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Shuffle
 
