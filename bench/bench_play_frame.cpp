@@ -90,6 +90,17 @@ void BM_PlayFrameDuringLetterFlight(benchmark::State& state) {
         state.SkipWithError("the main scene has no controller");
         return;
     }
+    // The longest answers make the busiest flight: start on the first 7-letter question.
+    bool found = false;
+    for (int house = 1; house <= qm::LevelManager::kHouseCount && !found; ++house) {
+        for (int i = 0; i < gm->questionBase->getQuestionCount(house) && !found; ++i) {
+            if (qm::utf8::length(gm->questionBase->getQuestion(house, i).answer) == 7) {
+                gm->permData->currentLevelNo = house;
+                gm->permData->currentQuestionIndex = i;
+                found = true;
+            }
+        }
+    }
     gm->startGame();
     run(engine, 2.0);  // the palette pops in
     const std::string answer =
