@@ -61,7 +61,7 @@ main_menu = stretch("mainmenuAreaCanvas", [
      "components": [{"type": "Slider", "value": 0, "backgroundColor": "#3b4b7d",
                      "fillColor": "#a8cb5e"}]},
     label("levelText", "Seviye 1", 22, [0, 192], [400, 30], color="#c9d4f5", rich=True),
-    label("levelText2", "Seviye 1", 20, [0, 410], [400, 30], color="#8e9bc4", rich=True),
+    label("levelText2", "Seviye 1", 20, [0, 445], [400, 30], color="#8e9bc4", rich=True),
     {"name": "mainDiamondBar", "anchor": [1, 0], "pivot": [1, 0], "position": [-20, 30],
      "size": [150, 56], "components": [{"type": "Image", "color": "#1a2444", "cornerRadius": 28}],
      "children": [label("Text", "250", 28, [14, 0], [110, 50], color="#7fe3ff", bold=True)]},
@@ -81,6 +81,8 @@ main_menu = stretch("mainmenuAreaCanvas", [
            active=False),
     button("dailyPuzzleButton", "Günlük Bulmaca", [110, 280], [200, 96], None, color="#4fb3bf",
            size=24, active=False, text_name="mainGunlukBulmacaText"),
+    button("haneScreenButton", "HANELER", [0, 390], [220, 64], "GameButtonsManager.haneScreen",
+           color="#4fb3bf", size=24),
     label("sesler", "SESLER", 16, [105, 98], [170, 22], color="#c9d4f5", anchor=[0, 0]),
     {"include": "main/main_logo.json"},
     {"include": "main/daily_puzzle_screen.json"},
@@ -99,7 +101,7 @@ loading_panel = stretch("loaderPanel", [
 # Panels over the play screen, and panels over every screen (the loading panel stays on top).
 PLAY_PANELS = ["end_of_set_panel", "hane_finish_area", "hane_finish_area2", "hane_finish_area3",
                "finish_panel", "diamond_earn_panel", "ask_friend_info_box", "quit_panel"]
-PANELS = ["quit_panel_main", "save_panel", "rate_us_panel", "settings_panel", "language_panel",
+PANELS = ["hane_screen", "quit_panel_main", "save_panel", "rate_us_panel", "settings_panel", "language_panel",
           "nick_area", "scoreboard_area", "ad_not_loaded_panel", "diamond_area_ads"]
 
 # The play screen's own bar: diamonds and the way back to the main menu.
@@ -123,7 +125,8 @@ def controller():
         {"type": "PermData"},
         {"type": "QuestionBase"},
         {"type": "GlobalManager", "haneImgs": houses, "haneImgs2": libraries},
-        {"type": "AnimationManager"},
+        # The play screen's button row is the object the design calls "gamebuttons".
+        {"type": "AnimationManager", "buttonArea": "@gamebuttons"},
         {"type": "LevelManager"},
         {"type": "DiamondManager"},
         {"type": "LocalizationManager"},
@@ -131,7 +134,7 @@ def controller():
         {"type": "UMPManager"},
         {"type": "EventController"},
     ]
-    comps += [{"type": name} for name in ["IpucuManager", "LetterControl"]]
+    comps += [{"type": "IpucuManager"}, {"type": "LetterControl", "player": "@letterPlayer"}]
     comps += [{"type": name} for name in STUBS]
     return {"name": "controller", "size": [0, 0], "components": comps}
 
@@ -142,6 +145,7 @@ def main_scene(name):
         {"name": "networkControls", "size": [0, 0], "components": [{"type": "MessageNetwork"}]},
         {"name": "dataRemover", "active": False, "size": [0, 0],
          "components": [{"type": "DataRemover"}]},
+        {"include": "main/sounds.json"},
         {"include": "main/play_area.json"},
         {"include": "main/letter_area.json"},
         {"include": "main/menu_area.json"},

@@ -7,6 +7,7 @@
 #include "engine/ui/register_engine_components.hpp"
 #include "game/animation_manager.hpp"
 #include "game/diamond_manager.hpp"
+#include "game/game_sounds.hpp"
 #include "game/global_manager.hpp"
 #include "game/ipucu_manager.hpp"
 #include "game/letter_control.hpp"
@@ -43,6 +44,7 @@ void registerAllComponents() {
     registerLocalizationComponents();
     registerServicesComponents();
     registerLevelComponents();
+    registerGameSounds();
     ComponentRegistry& r = ComponentRegistry::global();
     r.add<AudioSource>();
     r.add<DemoController>();

@@ -103,6 +103,9 @@ void GlobalManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "soundSet", [this] {
         if (permData) permData->soundSet();
     });
+    h.add(*this, "haneScreenLeft", [this] { haneScreenLeft(); });
+    h.add(*this, "haneScreenRight", [this] { haneScreenRight(); });
+    registerFlowHandlers(h);
 }
 
 void GlobalManager::awake() {
@@ -366,6 +369,8 @@ void GlobalManager::initLevel() {
     if (ipucuManager) ipucuManager->initIpucu();
     actionAllowed = true;
     shuffleAllowed = true;
+    resetTimer();
+    timer();
     if (scoreManager) scoreManager->refreshAndStartlevelPointTimer();
     if (butterflyManager) butterflyManager->startProcess();
     if (diamondTimer) diamondTimer->nextLevelAction();

@@ -180,7 +180,7 @@ TEST_F(FlowTest, LastQuestionOfAHouseLeadsToTheNextHouseOrLibrary) {
         EXPECT_EQ(gm->permData->currentLevelNo, c.house);
         EXPECT_EQ(eventsStartingWith("level_"), 0);
 
-        gm->haneFinish2();
+        tap("@haneFinishArea/continueButton");
         EXPECT_FALSE(active("@haneFinishArea"));
         EXPECT_TRUE(active(c.panel));
         EXPECT_EQ(text(std::string(c.panel) + "/hane"), level->haneName(c.house + 1));
@@ -210,7 +210,7 @@ TEST_F(FlowTest, LastHouseEndsTheGameAndRandomModeKeepsTheCounters) {
     gm->nextLevel();
     advance(0.35);
     EXPECT_TRUE(active("@haneFinishArea"));
-    gm->haneFinish2();
+    tap("@haneFinishArea/continueButton");
     EXPECT_TRUE(active("@finishPanel"));
     for (const char* p : {"@haneFinishArea", "@haneFinishArea2", "@haneFinishArea3"})
         EXPECT_FALSE(active(p)) << p;
@@ -220,7 +220,7 @@ TEST_F(FlowTest, LastHouseEndsTheGameAndRandomModeKeepsTheCounters) {
     EXPECT_TRUE(active("@finishPanel"));
     EXPECT_EQ(gm->permData->currentLevelNo, lastHouse);
 
-    gm->backToMainFromFinishGame();
+    tap("@finishPanel/gamefinishdevamButton");
     EXPECT_FALSE(active("@finishPanel"));
     EXPECT_TRUE(active("@mainmenuAreaCanvas"));
 
@@ -315,6 +315,10 @@ TEST_F(FlowTest, IdlePlayerGetsNoticesAt19And29And39Seconds) {
         EXPECT_NEAR(friendButton->scale().x, 0.75f, 1e-3);
     }
     EXPECT_TRUE(gm->askFriendButtonShown);
+    tap("@gamebuttons/askfriendbutton");
+    EXPECT_TRUE(active("@askFriendInfoBox"));
+    tap("@askFriendInfoBox/closeButton");
+    EXPECT_FALSE(active("@askFriendInfoBox"));
 
     // A new question starts over.
     gm->resetTimer();
@@ -322,9 +326,8 @@ TEST_F(FlowTest, IdlePlayerGetsNoticesAt19And29And39Seconds) {
     EXPECT_FLOAT_EQ(friendButton->scale().x, 0.f);
     EXPECT_EQ(gm->timeElapsed, 1);
     EXPECT_EQ(gm->noticePeriod, 20);
-    gm->showAskFriendInfoBox();
-    EXPECT_TRUE(active("@askFriendInfoBox"));
-    tap("@askFriendInfoBox/closeButton");
+    // Shrunk to nothing, the button catches no tap meant for the buttons beside it.
+    tap("@gamebuttons/ipucubutton");
     EXPECT_FALSE(active("@askFriendInfoBox"));
 }
 
@@ -501,8 +504,10 @@ TEST_F(BrokenContentFlowTest, MissingAndEmptyHousesAreSkippedWithALogLine) {
     EXPECT_EQ(storedInt("currentLevelNoEN"), 4);
     EXPECT_EQ(storedInt("currentQuestionIndexEN"), 1);
 
-    // Back over the same gap.
-    gm->goPrevHane();
+    // Back over the same gap, with the top bar's previous-house button.
+    find("@prevHaneButton")->setActive(true);
+    advance(0.5);
+    tap("@prevHaneButton");
     EXPECT_EQ(gm->permData->currentLevelNo, 1);
     EXPECT_EQ(gm->permData->currentQuestionIndex, 0);
 }

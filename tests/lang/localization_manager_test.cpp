@@ -182,6 +182,7 @@ class LocalizedPanelsTest : public LocalizationManagerTest {
         for (const char* f : kPanelFiles)
             children.push_back({{"include", std::string("main/") + f}});
         nlohmann::json doc{{"name", sceneName},
+                           {"lenientHandlers", true},
                            {"root", {{"name", sceneName}, {"children", children}}}};
         SceneLoadError error;
         auto built = SceneLoader::loadJson(engine(), doc,

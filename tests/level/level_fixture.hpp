@@ -23,11 +23,25 @@
 
 namespace qm::test {
 
+// Button bindings point at managers this small scene does not carry; the presenter's tests
+// need the layout only, so the bindings are left out.
+inline void dropBindings(nlohmann::json& j) {
+    if (j.is_object()) {
+        if (j.contains("type") && j["type"] == "Button")
+            for (const char* k : {"onClick", "onDown", "onUp", "onEnter", "onExit"}) j.erase(k);
+        for (auto& [k, v] : j.items()) dropBindings(v);
+    } else if (j.is_array()) {
+        for (auto& v : j) dropBindings(v);
+    }
+}
+
 inline nlohmann::json readSceneInclude(const std::string& name) {
     std::ifstream in(std::string(QM_SOURCE_ASSET_DIR) + "/scenes/main/" + name, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
-    return nlohmann::json::parse(s.str());
+    nlohmann::json j = nlohmann::json::parse(s.str());
+    dropBindings(j);
+    return j;
 }
 
 // A headless scene holding the controller (game state, question store, presenter), the play

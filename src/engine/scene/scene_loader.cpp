@@ -34,6 +34,7 @@ struct BuildContext {
     SceneLoadError* error;
     int depth = 0;
     std::string baseDir;  // where "include" paths start
+    bool lenientHandlers = false;  // test scenes built from parts of the game's screens
 };
 
 bool fail(BuildContext& ctx, const std::string& object, const std::string& message) {
@@ -241,6 +242,11 @@ bool resolve(BuildContext& ctx, SceneObject* subtreeRoot) {
             } else {
                 fn = ctx.scene.handlers().find(h.binding->name);
             }
+            if (!fn && ctx.lenientHandlers) {
+                Log::debug("scene " + ctx.file + ": '" + h.binding->name + "' is not offered here; " +
+                           where + " stays unbound");
+                continue;
+            }
             if (!fn)
                 return fail(ctx, where, "field '" + h.field + "' names missing handler '" +
                                             h.binding->name + "'");
@@ -304,6 +310,7 @@ std::unique_ptr<Scene> SceneLoader::loadJson(Engine& engine, const json& doc,
     }
     BuildContext ctx{*scene, fileLabel, scene.get(), {}, {}, &error};
     ctx.baseDir = dirOf(fileLabel);
+    ctx.lenientHandlers = doc.value("lenientHandlers", false);
     if (!build(ctx, doc["root"], nullptr) || !resolve(ctx, nullptr)) return nullptr;
     return scene;
 }

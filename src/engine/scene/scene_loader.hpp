@@ -21,6 +21,8 @@ struct SceneLoadError {
 //
 // A scene file is one JSON object:
 //   { "name": "Main", "screen": [540, 960],
+//     "lenientHandlers": false,        (true: a binding to a handler nobody offers stays unbound
+//                                       instead of failing the load; for test scenes made of parts)
 //     "templates": { "letter": { ...object... } },
 //     "root": { ...object... } }
 // An object:

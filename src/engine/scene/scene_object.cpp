@@ -1,6 +1,7 @@
 #include "engine/scene/scene_object.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <charconv>
 
 #include "engine/scene/scene.hpp"
@@ -228,7 +229,10 @@ void SceneObject::setWorldPosition(Vec2 screen) {
 }
 
 bool SceneObject::containsScreenPoint(Vec2 screen) const {
-    Vec2 local = worldMatrix().inverse().apply(screen);
+    // Shrunk to nothing on screen: nothing to touch (the inverse would map every point inside).
+    const Affine m = worldMatrix();
+    if (std::fabs(m.a * m.d - m.b * m.c) < 1e-12f) return false;
+    Vec2 local = m.inverse().apply(screen);
     return localRect().contains(local);
 }
 

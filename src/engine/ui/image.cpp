@@ -84,8 +84,8 @@ void Image::draw(RenderContext& ctx) {
 }
 
 bool Image::raycastHit(Vec2 screen) const {
+    if (!object().containsScreenPoint(screen)) return false;
     Vec2 local = object().worldMatrix().inverse().apply(screen);
-    if (!object().localRect().contains(local)) return false;
     if (alphaHitThreshold_ <= 0.f) return true;
     const Picture* p = picture();
     if (!p) return true;
