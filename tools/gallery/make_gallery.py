@@ -8,7 +8,8 @@ Each picture comes from a scripted, headless session of the real game (``--scrip
 Panels that no button or key opens yet are shown all the same: the session runs on a copy of the
 assets whose scene file for that panel starts it open (captioned "not reachable yet"). Such a
 panel shows its scene texts and layout but none of the values code would fill in when opening it.
-When a panel gets a way in, add its steps to REACHABLE and it is opened the player's way.
+A panel listed in REACHABLE is opened the player's way; while that way does not open it yet, the
+forced picture stands in, with a note.
 
 Usage: make_gallery.py [--build DIR] [--out DIR] [--jobs N] [--only LANG,...]
 """
@@ -68,9 +69,13 @@ PANEL_NAMES = {
     "quitpanel": "Back to the menu",
 }
 
-# Panels a script can open the player's way: root object name -> (over "menu" or "play", steps
-# run once that screen stands). Empty while no panel has a button or key bound to it.
-REACHABLE = {}
+# The player's way into a panel: root object name -> (over "menu" or "play", steps run once that
+# screen stands). Add a panel here when its button or key is bound.
+REACHABLE = {
+    "quitpanelMain": ("menu", ["key back", "wait 0.5"]),
+    "quitpanel": ("play", ["tap gameAreaCanvas/topBar/backButton", "wait 0.5"]),
+    "askFriendInfoBox": ("play", ["tap gameAreaCanvas/gamebuttons/askfriendbutton", "wait 0.5"]),
+}
 
 
 def parse_args():
@@ -164,7 +169,7 @@ def make_variant(assets, variants_dir, panel, include, where):
 
 class Shot:
     def __init__(self, key, caption, steps, *, assets=None, note="", reachable=True, check=None,
-                 gone=None, first_run=False):
+                 gone=None, first_run=False, fallback=None):
         self.key = key
         self.caption = caption
         self.steps = steps
@@ -175,6 +180,7 @@ class Shot:
         # Objects that must be hidden by then; the loading panel by default once it had time.
         self.gone = ["loaderPanel"] if gone is None and steps[:1] == [f"wait {MENU_WAIT}"] else gone or []
         self.first_run = first_run
+        self.fallback = fallback  # the forced picture, when the player's way fails
 
 
 def shots_for(panels, variants):
@@ -192,26 +198,27 @@ def shots_for(panels, variants):
     ]
     for name, path, include, where in panels:
         caption = PANEL_NAMES.get(name, name)
-        if name in REACHABLE:
-            place, steps = REACHABLE[name]
-            base = play if place == "play" else menu
-            shots.append(Shot("panel-" + name, caption, base + steps, check=[path]))
-            continue
         if where == "play":
             steps = menu + [f"tap {path}/galleryStart", f"wait {PLAY_WAIT}"]
             check = ["gameAreaCanvas", path]
         else:
             steps = menu
             check = [path]
-        shots.append(Shot("panel-" + name, caption, steps, assets=variants[name], reachable=False,
-                          check=check, note=f"not reachable yet; forced open from {include}"))
+        forced = Shot("panel-" + name, caption, steps, assets=variants[name], reachable=False,
+                      check=check, note=f"not reachable yet; forced open from {include}")
+        if name in REACHABLE:
+            place, way = REACHABLE[name]
+            base = play if place == "play" else menu
+            shots.append(Shot("panel-" + name, caption, base + way, check=[path], fallback=forced))
+        else:
+            shots.append(forced)
     return shots
 
 
 def run_session(game, lang, shot, out_dir, work_dir):
     code, _, options, prelude = lang
     png = os.path.join(out_dir, code, shot.key + ".png")
-    data = os.path.join(work_dir, f"{code}-{shot.key}")
+    data = os.path.join(work_dir, f"{code}-{shot.key}" + ("" if shot.reachable else "-forced"))
     os.makedirs(data)
     steps = ([] if shot.first_run else prelude) + shot.steps
     if shot.first_run:
@@ -257,18 +264,18 @@ def run_session(game, lang, shot, out_dir, work_dir):
         problems.append("no picture")
     with open(os.path.join(data, "output.txt"), "w", encoding="utf-8") as f:
         f.write(" ".join(cmd) + "\n\n" + stdout + "\n--- stderr\n" + stderr)
-    return code, shot.key, problems
+    return code, shot, problems
 
 
 def write_index(out_dir, languages, shots, results, elapsed, unused):
-    def figure(code, shot):
-        problems = results.get((code, shot.key), ["not run"])
+    def figure(code, planned):
+        shot, problems, extra = results.get((code, planned.key), (planned, ["not run"], []))
         rel = f"{code}/{shot.key}.png"
         klass = "bad" if problems else ("forced" if not shot.reachable else "")
         img = (f'<a href="{rel}"><img src="{rel}" loading="lazy" alt=""></a>'
                if os.path.isfile(os.path.join(out_dir, rel)) else '<div class="none">no picture</div>')
         notes = "".join(f"<small>{html.escape(n)}</small>"
-                        for n in ([shot.note] if shot.note else []) + problems)
+                        for n in ([shot.note] if shot.note else []) + extra + problems)
         return (f'<figure class="{klass}">{img}<figcaption>{html.escape(shot.caption)}{notes}'
                 f"</figcaption></figure>")
 
@@ -293,7 +300,8 @@ def write_index(out_dir, languages, shots, results, elapsed, unused):
     ]
     parts.append("<p>" + " · ".join(f"<a href='#{l[0]}'>{html.escape(l[1])}</a>" for l in languages)
                  + "</p>")
-    forced = [s for s in shots if not s.reachable]
+    forced = [s for s in shots
+              if any(not results.get((l[0], s.key), (s,))[0].reachable for l in languages)]
     if forced:
         parts.append("<p>Not reachable yet: " +
                      ", ".join(html.escape(f"{s.caption} ({s.key[6:]})") for s in forced) + ".</p>")
@@ -338,7 +346,7 @@ def main():
 
     panels = find_panels(assets)
     variants = {name: make_variant(assets, variants_dir, name, include, where)
-                for name, _, include, where in panels if name not in REACHABLE}
+                for name, _, include, where in panels}
     shots = shots_for(panels, variants)
 
     started = time.monotonic()
@@ -346,16 +354,24 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         jobs = [pool.submit(run_session, game, lang, shot, out_dir, work_dir)
                 for lang in languages for shot in shots]
+        retries = []
         for job in concurrent.futures.as_completed(jobs):
-            code, key, problems = job.result()
-            results[(code, key)] = problems
+            code, shot, problems = job.result()
+            results[(code, shot.key)] = (shot, problems, [])
+            if problems and shot.fallback:
+                lang = next(l for l in languages if l[0] == code)
+                retries.append(pool.submit(run_session, game, lang, shot.fallback, out_dir, work_dir))
+        for job in concurrent.futures.as_completed(retries):
+            code, shot, problems = job.result()
+            way = " then ".join(REACHABLE[shot.key[len("panel-"):]][1])
+            results[(code, shot.key)] = (shot, problems, [f"the player's way ({way}) does not open it yet"])
     elapsed = time.monotonic() - started
     write_index(out_dir, languages, shots, results, elapsed, unused_object_files(assets))
 
-    bad = sorted(k for k, v in results.items() if v)
+    bad = sorted(k for k, (_, problems, _) in results.items() if problems)
     print(f"make_gallery: {len(results)} pictures in {elapsed:.1f} s -> {out_dir}/index.html")
     for code, key in bad:
-        print(f"  {code}/{key}: {'; '.join(results[(code, key)])}")
+        print(f"  {code}/{key}: {'; '.join(results[(code, key)][1])}")
     return 1 if bad else 0
 
 
