@@ -75,6 +75,7 @@ REACHABLE = {
     "quitpanelMain": ("menu", ["key back", "wait 0.5"]),
     "quitpanel": ("play", ["tap gameAreaCanvas/topBar/backButton", "wait 0.5"]),
     "askFriendInfoBox": ("play", ["tap gameAreaCanvas/gamebuttons/askfriendbutton", "wait 0.5"]),
+    "haneScreen": ("menu", ["tap @haneScreenButton", "wait 0.8"]),
 }
 
 
