@@ -74,14 +74,6 @@ void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "closePanel", [this](const std::string& arg) { closePanel(panelFromArg(arg)); });
     h.add(*this, "haneScreen", [this] { haneScreen(); });
     h.add(*this, "backToMain", [this] { backToMain(); });
-    // The house map's arrows belong to the controller; offered here so the map's scene file
-    // can bind them by the controller's name.
-    h.add("GlobalManager.haneScreenLeft", [](const std::string&) {
-        if (GlobalManager::instance) GlobalManager::instance->haneScreenLeft();
-    });
-    h.add("GlobalManager.haneScreenRight", [](const std::string&) {
-        if (GlobalManager::instance) GlobalManager::instance->haneScreenRight();
-    });
 }
 
 void GameButtonsManager::start() {

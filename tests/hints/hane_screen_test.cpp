@@ -120,7 +120,7 @@ TEST_F(HaneScreenTest, MapOpensFromTheMenuAndGoesBack) {
     startMain();
     EXPECT_FALSE(active("@haneScreen"));
     perm->currentLevelNo = 3;
-    call("GameButtonsManager.haneScreen");
+    tap("@haneScreenButton");
     EXPECT_TRUE(active("@haneScreen"));
     EXPECT_FALSE(active("@mainmenuAreaCanvas/main"));
     EXPECT_EQ(cards().size(), 8u);  // rebuilt for the house the player is in now
@@ -148,7 +148,7 @@ TEST_F(HaneScreenTest, HouseOutsideTheContentLeavesTheMapEmpty) {
         return l.find("house 99 is not in the content") != std::string::npos;
     }));
     advance(0.2);
-    press("@haneRightButton");  // arrows on an empty map do nothing harmful
+    tap("@haneRightButton");  // arrows on an empty map do nothing harmful
     EXPECT_EQ(perm->currentLevelNo, 99);
 }
 

@@ -61,7 +61,10 @@ class HintTest : public HintsTest {
         return row()->child(i)->child(0)->getComponent<Label>()->text();
     }
 
-    void pressHint() { press("@ipucubutton"); }
+    void pressHint() {
+        tap("@ipucubutton");
+        settle();
+    }
 };
 
 TEST_F(HintTest, HintNeedsTheFullPrice) {
@@ -77,7 +80,8 @@ TEST_F(HintTest, HintNeedsTheFullPrice) {
         startMain();
         playQuestionOfLength(5);
         ASSERT_EQ(perm->diamondIpucuCost, 50);
-        press("@ipucubutton");
+        tap("@ipucubutton");
+        settle();
         EXPECT_EQ(redBoxes().size(), c.given ? 1u : 0u);
         EXPECT_EQ(perm->diamonds, c.after);
         EXPECT_EQ(engine().prefs().getInt("diamonds"), c.after);

@@ -90,9 +90,10 @@ TEST_F(PlayButtonsTest, BackKeyOnTheMainMenuNeverAsksToQuit) {
 
 TEST_F(PlayButtonsTest, PlayButtonsLogTheirPress) {
     startPlaying();
-    press("@shuffleButton");
+    tap("@shuffleButton");
     EXPECT_TRUE(logged("gp_shuffle_click_TR"));
-    press("@ipucubutton");
+    tap("@ipucubutton");
+    settle();
     EXPECT_TRUE(logged("gp_bulb_click_TR"));
 }
 
