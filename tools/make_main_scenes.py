@@ -133,6 +133,7 @@ def controller():
         {"type": "FBaseManager"},
         {"type": "UMPManager"},
         {"type": "EventController"},
+        {"type": "RateUsManager"},
     ]
     comps += [{"type": "IpucuManager"}, {"type": "LetterControl", "player": "@letterPlayer"}]
     comps += [{"type": name} for name in STUBS]

@@ -28,6 +28,7 @@
 #include "services/ads_manager.hpp"
 #include "services/local_notification_manager.hpp"
 #include "services/private_ads_manager.hpp"
+#include "services/rate_us_manager.hpp"
 #include "services/register_services_components.hpp"
 #include "ui/bilgi_deposu_manager.hpp"
 #include "ui/game_buttons_manager.hpp"
@@ -72,6 +73,7 @@ void registerAllComponents() {
     r.add<DiamondTimer>();
     r.add<DailyPuzzleManager>();
     r.add<PrivateAdsManager>();
+    r.add<RateUsManager>();
 }
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "daily/daily_puzzle_manager.hpp"
+#include "engine/device/device.hpp"
 #include "engine/engine.hpp"
 #include "engine/keys/key_input.hpp"
 #include "engine/log/log.hpp"
@@ -14,7 +15,9 @@
 #include "game/global_manager.hpp"
 #include "game/ipucu_manager.hpp"
 #include "lang/language_rules.hpp"
+#include "persistence/perm_data.hpp"
 #include "ranks/score_manager.hpp"
+#include "services/service_settings.hpp"
 #include "services/admost_manager.hpp"
 
 namespace qm {
@@ -74,6 +77,29 @@ void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "closePanel", [this](const std::string& arg) { closePanel(panelFromArg(arg)); });
     h.add(*this, "haneScreen", [this] { haneScreen(); });
     h.add(*this, "backToMain", [this] { backToMain(); });
+    h.add(*this, "rateUs", [this] { rateUs(); });
+    h.add(*this, "closeRateUs", [this] { closeRateUs(); });
+}
+
+void GameButtonsManager::rateUs() {
+    if (rateUsPanel) rateUsPanel->setActive(false);
+    GlobalManager* gm = GlobalManager::instance;
+    if (gm && gm->permData) {
+        gm->permData->setRatedUs();
+        gm->permData->rateUsClicked = true;
+    }
+    std::string page = ServiceSettings::load().getString("storePageUrl");
+    if (page.empty()) {
+        Log::info("rate us: no store page is set (\"storePageUrl\")");
+    } else if (!Device::openUrl(page)) {
+        Log::warn("rate us: the store page cannot be opened");
+    }
+}
+
+void GameButtonsManager::closeRateUs() {
+    GlobalManager* gm = GlobalManager::instance;
+    if (gm && gm->permData) gm->permData->rateUsClicked = true;
+    if (rateUsPanel) rateUsPanel->setActive(false);
 }
 
 void GameButtonsManager::start() {

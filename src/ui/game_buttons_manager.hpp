@@ -52,6 +52,9 @@ class GameButtonsManager : public Component {
     // The play screen's quit button asks nothing.
     void openQuitPanel() { quitYes(); }
     void quitNo(SceneObject* panel);
+    // The rate-us panel's answers: rated (store page opens) or closed for this launch.
+    void rateUs();
+    void closeRateUs();
     void quitNoMain(SceneObject* panel) { quitNo(panel); }
     void closePanel(SceneObject* panel) { quitNo(panel); }
 

@@ -2,6 +2,7 @@
 // menu, the start buttons, the play screen, and the controller's small rules.
 #include <gtest/gtest.h>
 
+#include "engine/device/device.hpp"
 #include "engine/log/log.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/scene_loader.hpp"
@@ -241,6 +242,52 @@ TEST(LoadManager, TheBarReachesFullWhenLoadingReportsNinetyPercent) {
     EXPECT_FLOAT_EQ(LoadManager::sliderValueFor(0.45f), 0.5f);
     EXPECT_FLOAT_EQ(LoadManager::sliderValueFor(0.9f), 1.f);
     EXPECT_FLOAT_EQ(LoadManager::sliderValueFor(1.f), 1.f);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+class RateUsTest : public GlobalManagerTest {
+protected:
+    void openPanel() {
+        startMain();
+        advance(4.1);
+        find("@rateUsPanel")->setActive(true);
+    }
+};
+
+TEST_F(RateUsTest, LowRatingEndsThePromptsWithoutTheStorePage) {
+    openPanel();
+    Device::setUrlOpener("true");
+    tap("@rateUsPanel/button3");
+    tap("@rateYesButton");
+    EXPECT_FALSE(active("@rateUsPanel"));
+    EXPECT_EQ(engine().prefs().getInt("rateus"), 1);
+    EXPECT_TRUE(GlobalManager::instance->permData->rateUsClicked);
+    EXPECT_EQ(Device::lastOpenedUrl(), "");
+    // The stars show the choice.
+    EXPECT_FLOAT_EQ(find("@rateUsPanel/button3")->alpha(), 1.f);
+    EXPECT_LT(find("@rateUsPanel/button4")->alpha(), 0.5f);
+}
+
+TEST_F(RateUsTest, LaterClosesForThisLaunchOnly) {
+    openPanel();
+    tap("@rateLaterButton");
+    EXPECT_FALSE(active("@rateUsPanel"));
+    EXPECT_FALSE(engine().prefs().hasKey("rateus"));
+    EXPECT_TRUE(GlobalManager::instance->permData->rateUsClicked);
+}
+
+TEST_F(RateUsTest, SendingWithoutChoosingCountsAsFiveStars) {
+    openPanel();
+    tap("@rateYesButton");
+    EXPECT_FALSE(active("@rateUsPanel"));
+    EXPECT_EQ(engine().prefs().getInt("rateus"), 1);
+    auto lines = Log::takeLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "SENT!!"), lines.end());
 }
 
 }  // namespace

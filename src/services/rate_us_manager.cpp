@@ -1,0 +1,68 @@
+#include "services/rate_us_manager.hpp"
+
+#include "engine/log/log.hpp"
+#include "engine/scene/field_reader.hpp"
+#include "engine/scene/handler_registry.hpp"
+#include "engine/scene/scene_object.hpp"
+#include "game/global_manager.hpp"
+#include "persistence/perm_data.hpp"
+#include "ui/game_buttons_manager.hpp"
+
+namespace qm {
+
+namespace {
+constexpr float kFadedStar = 0.36f;
+}
+
+void RateUsManager::readFields(FieldReader& f) {
+    f.ref("button1", button1, true);
+    f.ref("button2", button2, true);
+    f.ref("button3", button3, true);
+    f.ref("button4", button4, true);
+    f.ref("button5", button5, true);
+}
+
+void RateUsManager::registerHandlers(HandlerRegistry& h) {
+    for (int k = 1; k <= 5; ++k) h.add(*this, "clickButton" + std::to_string(k), [this, k] { clickButton(k); });
+    h.add(*this, "rateIt", [this] { rateIt(); });
+    h.add(*this, "closeIt", [this] { closeIt(); });
+}
+
+void RateUsManager::fadeButtonIn(SceneObject* img) {
+    if (img) img->setAlpha(1.f);
+}
+
+void RateUsManager::fadeButtonOut(SceneObject* img) {
+    if (img) img->setAlpha(kFadedStar);
+}
+
+void RateUsManager::clickButton(int k) {
+    SceneObject* stars[] = {button1, button2, button3, button4, button5};
+    for (int i = 0; i < 5; ++i) {
+        if (i < k) fadeButtonIn(stars[i]);
+        else fadeButtonOut(stars[i]);
+    }
+    lastClicked = k;
+}
+
+void RateUsManager::rateIt() {
+    GlobalManager* gm = GlobalManager::instance;
+    if (lastClicked >= 4) {
+        if (gm && gm->gameButtonManager) gm->gameButtonManager->rateUs();
+        Log::debug("SENT!!");
+        return;
+    }
+    Log::debug("CLOSED!!");
+    if (gm && gm->permData) {
+        gm->permData->setRatedUs();
+        gm->permData->rateUsClicked = true;
+    }
+    closeIt();
+}
+
+void RateUsManager::closeIt() {
+    GlobalManager* gm = GlobalManager::instance;
+    if (gm && gm->gameButtonManager) gm->gameButtonManager->closeRateUs();
+}
+
+}  // namespace qm
