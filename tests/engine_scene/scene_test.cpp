@@ -238,5 +238,21 @@ TEST_F(SceneTest, AsyncLoadReportsProgressThenReplacesTheScene) {
     EXPECT_EQ(engine().scenes().activeName(), "Two");
 }
 
+TEST_F(SceneTest, SharedTemplateFilesStyleEveryScene) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() + "/styles");
+    std::ofstream(dir.path() + "/styles/theme.json")
+        << R"({"title": {"name": "title", "size": [300, 40], "components": [{"type": "Label", "fontSize": 30}]}})";
+    std::ofstream(dir.path() + "/S.json") << R"({"templateFiles": ["styles/theme.json"], "root": {"name": "S",
+        "children": [{"name": "heading", "use": "title"}]}})";
+    SceneLoadError error;
+    auto scene = SceneLoader::loadFile(engine(), dir.path() + "/S.json", error);
+    ASSERT_TRUE(scene) << error.text();
+    EXPECT_EQ(scene->find("heading")->size(), Vec2(300, 40));
+    std::ofstream(dir.path() + "/Bad.json") << R"({"templateFiles": ["../x.json"], "root": {"name": "B"}})";
+    EXPECT_FALSE(SceneLoader::loadFile(engine(), dir.path() + "/Bad.json", error));
+    EXPECT_NE(error.text().find("relative name"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qm

@@ -301,6 +301,31 @@ std::unique_ptr<Scene> SceneLoader::loadJson(Engine& engine, const json& doc,
         return nullptr;
     }
     auto scene = std::make_unique<Scene>(engine, name, screen);
+    // Shared templates (the game's styles) come first; the scene's own may add to them.
+    if (auto it = doc.find("templateFiles"); it != doc.end()) {
+        if (!it->is_array()) {
+            error = {fileLabel, "", "\"templateFiles\" must be a list of file names"};
+            return nullptr;
+        }
+        for (const json& f : *it) {
+            std::string rel = f.is_string() ? f.get<std::string>() : std::string();
+            if (rel.empty() || rel[0] == '/' || rel.find("..") != std::string::npos) {
+                error = {fileLabel, "", "template file " + f.dump() + " must be a relative name inside the scenes folder"};
+                return nullptr;
+            }
+            std::string path = dirOf(fileLabel) + "/" + rel;
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            json tdoc = in ? json::parse(ss.str(), nullptr, false) : json();
+            if (!in || tdoc.is_discarded() || !tdoc.is_object()) {
+                error = {fileLabel, "", "template file '" + rel + "' " +
+                                            (!in ? std::string("cannot be read") : parseErrorText(ss.str()))};
+                return nullptr;
+            }
+            for (auto& [k, v] : tdoc.items()) scene->addTemplate(k, v);
+        }
+    }
     if (auto it = doc.find("templates"); it != doc.end()) {
         if (!it->is_object()) {
             error = {fileLabel, "", "\"templates\" must be an object"};

@@ -23,6 +23,7 @@ struct SceneLoadError {
 //   { "name": "Main", "screen": [540, 960],
 //     "lenientHandlers": false,        (true: a binding to a handler nobody offers stays unbound
 //                                       instead of failing the load; for test scenes made of parts)
+//     "templateFiles": ["styles/theme.json"],   (shared templates: an object of name -> object)
 //     "templates": { "letter": { ...object... } },
 //     "root": { ...object... } }
 // An object:
