@@ -67,6 +67,15 @@ constexpr std::array<NameRow, LevelManager::kLibraryCount> kLibraryNames{{
     {"Hayat", "Life", "Vida", "Leben", "Библиотека жизни"},
 }};
 
+// The Dutch edition's own names, for the players of the Dutch scene.
+constexpr std::array<const char*, LevelManager::kHouseCount> kDutchHouseNames{
+    "Beginners",     "Nieuwkomers",    "Amateurs",     "Stagiairs",      "Woordliefhebbers",
+    "Woordveteranen", "Puzzelaars",    "Professionals", "Experts",       "Vaste Puzzelaars",
+    "Woordprofessoren", "Meesters",    "Legendes",     "Genieën",        "Geleerden",
+    "Woordstrijders", "Puzzelhelden",  "Woordheren",   "Woordviziers",   "Woordkeizers"};
+constexpr std::array<const char*, LevelManager::kLibraryCount> kDutchLibraryNames{
+    "Geest", "Brein", "Logica", "Wetenschap", "Cultuur", "Leven"};
+
 // Only these four codes have names of their own; every other code reads the Turkish names.
 size_t nameColumn(const std::string& code) {
     if (code == "EN") return 1;
@@ -134,13 +143,20 @@ void LevelManager::awake() {
     };
     takeChildren(haneListHolder_, haneList);
     takeChildren(haneList2Holder_, haneList2);
-    fillHaneNames(language_rules::storedCode(engine()));
+    fillHaneNames(language_rules::storedCode(engine()), language_rules::sceneName(engine()));
 }
 
-void LevelManager::fillHaneNames(const std::string& storedCode) {
-    const size_t col = nameColumn(storedCode);
+void LevelManager::fillHaneNames(const std::string& storedCode, const std::string& sceneName) {
     haneNames.clear();
     haneNames2.clear();
+    // The Dutch scene names its houses in Dutch, unless the player reads one of the languages
+    // whose content it can also serve; the standard scene keeps the stored-code rule.
+    if (language_rules::contentLanguage(storedCode, sceneName) == Lang::DU) {
+        for (const char* n : kDutchHouseNames) haneNames.emplace_back(n);
+        for (const char* n : kDutchLibraryNames) haneNames2.emplace_back(n);
+        return;
+    }
+    const size_t col = nameColumn(storedCode);
     for (const auto& row : kHouseNames) haneNames.emplace_back(row[col]);
     for (const auto& row : kLibraryNames) haneNames2.emplace_back(row[col]);
 }

@@ -87,8 +87,9 @@ class LevelManager : public Component {
     std::string haneName(int house) const;
 
     // Fills the name tables for a stored language code: "EN", "ES", "DE" and "RU" take their
-    // own names, anything else ("DU" included) the Turkish ones.
-    void fillHaneNames(const std::string& storedCode);
+    // own names, anything else ("DU" included) the Turkish ones — except in the Dutch scene,
+    // whose players read Dutch names unless their code is "EN", "ES" or "DE".
+    void fillHaneNames(const std::string& storedCode, const std::string& sceneName = "Main");
 
     // The palette or row numbered n (4..7), nullptr otherwise.
     SceneObject* paletFor(int letters) const;

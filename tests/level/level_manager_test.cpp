@@ -406,6 +406,21 @@ TEST_F(LevelManagerTest, NameTablesFollowTheStoredCode) {
     }
 }
 
+TEST_F(LevelTest, DutchSceneNamesItsHousesInDutchUnlessAnotherContentLanguageIsStored) {
+    startScene();
+    for (const char* code : {"DU", "TR", "", "RU"}) {
+        level->fillHaneNames(code, "MainDU");
+        EXPECT_EQ(level->haneNames[0], "Beginners") << code;
+        EXPECT_EQ(level->haneNames[19], "Woordkeizers") << code;
+        EXPECT_EQ(level->haneNames2[5], "Leven") << code;
+    }
+    level->fillHaneNames("DE", "MainDU");
+    EXPECT_EQ(level->haneNames[0], "Anfänger");
+    // The standard scene keeps the rule of the stored code: "DU" reads Turkish there.
+    level->fillHaneNames("DU", "Main");
+    EXPECT_EQ(level->haneNames[0], "Başlangıç");
+}
+
 // The tables are filled from the stored code when the scene starts.
 class LevelSceneLanguageTest : public LevelTest {};
 
