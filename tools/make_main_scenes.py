@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the main menu and loading panel object files and the two main scenes.
+"""Writes the main menu, logo and loading panel object files and the two main scenes.
 
 The scenes differ only in their names; both hold the same managers and screens.
 Run it after changing the layout here; the JSON it writes is what the game reads.
@@ -10,12 +10,23 @@ import os
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes")
 
 
-def label(name, text, size, pos, dims, color="#ffffff", bold=False, anchor=None, pivot=None,
-          h="center", rich=False):
+THEME = "styles/theme.json"
+with open(os.path.join(HERE, THEME), encoding="utf-8") as f:
+    TOKENS = json.load(f)["designTokens"]
+C = TOKENS["palette"]
+TYPE = TOKENS["typeScale"]
+R = TOKENS["radii"]
+
+
+def label(name, text, role, pos, dims, color=None, anchor=None, pivot=None, h="center",
+          rich=False, wrap=True, size=None):
+    """A label in one of the theme's text styles; it shrinks rather than cut a long text."""
+    fs = size or TYPE[role]["size"]
     o = {"name": name, "position": pos, "size": dims,
-         "components": [{"type": "Label", "text": text, "fontSize": size, "color": color,
-                         "bold": bold, "hAlign": h, "vAlign": "middle", "wrap": True,
-                         "richText": rich}]}
+         "components": [{"type": "Label", "text": text, "fontSize": fs,
+                         "color": color or C["white"], "bold": TYPE[role]["bold"], "hAlign": h,
+                         "vAlign": "middle", "wrap": wrap, "richText": rich, "bestFit": True,
+                         "minSize": max(12, int(fs * 0.55)), "maxSize": fs}]}
     if anchor:
         o["anchor"] = anchor
     if pivot:
@@ -23,15 +34,37 @@ def label(name, text, size, pos, dims, color="#ffffff", bold=False, anchor=None,
     return o
 
 
-def button(name, text, pos, dims, handler=None, color="#ff7a59", text_color="#ffffff", size=34,
-           active=True, text_name="Text"):
-    comps = [{"type": "Image", "color": color, "cornerRadius": dims[1] / 2.5},
-             {"type": "Button", "pressedScale": 0.95}]
+def icon(sprite, dims, pos=(0, 0), name="icon", anchor=None, pivot=None):
+    o = {"use": "icon", "name": name, "position": list(pos), "size": dims,
+         "components": [{"type": "Image", "sprite": "art/ui/%s.svg" % sprite,
+                         "preserveAspect": True, "raycastTarget": False}]}
+    if anchor:
+        o["anchor"] = anchor
+    if pivot:
+        o["pivot"] = pivot
+    return o
+
+
+# Button faces of the theme: primary coral and secondary teal carry ink text, neutral white.
+FACES = {"primary": (C["coral"], C["ink"]), "secondary": (C["teal"], C["ink"]),
+         "neutral": (C["card"], C["white"])}
+
+
+def button(name, text, pos, dims, handler=None, kind="primary", role="button", active=True,
+           text_name="Text", sprite=None):
+    face, ink = FACES[kind]
+    comps = [{"type": "Image", "color": face, "cornerRadius": min(R["button"], dims[1] / 2)},
+             {"type": "Button", "transition": "scale", "pressedScale": 0.95}]
     if handler:
         comps[1]["onClick"] = handler
+    text_w = dims[0] - 24 - (dims[1] if sprite and text else 0)
+    kids = [label(text_name, text, role, [dims[1] / 2 if sprite and text else 0, 0],
+                  [text_w, dims[1] - 8], color=ink)]
+    if sprite:
+        side = dims[1] * 0.55
+        kids.append(icon(sprite, [side, side], (-(dims[0] / 2 - dims[1] * 0.6) if text else 0, 0)))
     return {"name": name, "active": active, "position": pos, "size": dims, "components": comps,
-            "children": [label(text_name, text, size, [0, 0], [dims[0] - 20, dims[1] - 8],
-                               color=text_color, bold=True)]}
+            "children": kids}
 
 
 def stretch(name, children, active=True, color=None):
@@ -42,61 +75,100 @@ def stretch(name, children, active=True, color=None):
     return o
 
 
+def pill(name, text, pos, dims, sprite, anchor, pivot, components_extra=(), children_extra=()):
+    """A counter or toggle: a dark pill with an icon at the left and its value."""
+    comps = [{"type": "Image", "color": C["navyDeep"], "cornerRadius": dims[1] / 2}]
+    comps += list(components_extra)
+    side = dims[1] - 16
+    kids = [label("Text", text, "heading", [side / 2 + 4, 0], [dims[0] - side - 32, dims[1] - 8],
+                  wrap=False)]
+    kids += list(children_extra)
+    kids.append(icon(sprite, [side, side], (10, 0), name="pillIcon", anchor=[0, 0.5], pivot=[0, 0.5]))
+    return {"name": name, "anchor": anchor, "pivot": pivot, "position": pos, "size": dims,
+            "components": comps, "children": kids}
+
+
+def sound_toggle():
+    o = pill("soundToggle", "", [20, 30], [200, 56], "sound_on", [0, 0], [0, 0],
+             components_extra=[{"type": "Button", "onClick": "GlobalManager.soundSet",
+                                "transition": "scale", "pressedScale": 0.95}])
+    # The toggle's own parts: the slider and the state word (which shrinks, never breaks).
+    o["children"] = [
+        {"name": "soundSlider", "position": [-28, 0], "size": [44, 20],
+         "components": [{"type": "Slider", "value": 1, "backgroundColor": C["card"],
+                         "fillColor": C["leaf"]}]},
+        label("soundStateText", "AÇIK", "body", [48, 0], [92, 40], wrap=False, size=22),
+        icon("sound_on", [34, 34], (12, 0), name="pillIcon", anchor=[0, 0.5], pivot=[0, 0.5]),
+    ]
+    for c in o["children"][1]["components"]:
+        c["bold"] = True
+    return o
+
+
+def logo(name, sprite, active):
+    """The emblem picture with the game's name under it (no text inside the picture)."""
+    return {"name": name, "anchor": [0.5, 0], "pivot": [0.5, 0], "position": [0, 0],
+            "size": [240, 120], "active": active,
+            "components": [{"type": "Image", "sprite": "art/logo/%s.svg" % sprite,
+                            "preserveAspect": True, "raycastTarget": False}],
+            "children": [dict(label("title", "QUILLMERE", "display", [0, 2], [420, 56], size=44),
+                              anchor=[0.5, 1], pivot=[0.5, 0])]}
+
+
+def logos(name, prefix, y):
+    return {"name": name, "anchor": [0.5, 0], "pivot": [0.5, 0], "position": [0, y],
+            "size": [240, 180], "children": [logo(prefix, "logo_tr", True),
+                                             logo(prefix + "En", "logo_en", False)]}
+
+
 main_menu = stretch("mainmenuAreaCanvas", [
-    stretch("background", [], color="#24325a"),
+    stretch("background", [], color=C["navy"]),
     {"name": "main", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0], "children": [
-        {"name": "haneinfo", "position": [0, -60], "size": [420, 380],
-         "components": [{"type": "Image", "color": "#2f4175", "cornerRadius": 36}],
+        {"name": "haneinfo", "position": [0, -20], "size": [420, 330],
+         "components": [{"type": "Image", "color": C["card"], "cornerRadius": R["card"]}],
          "children": [
-             label("mainLevelText", "HANE 1", 24, [0, -160], [380, 36], color="#ffc93c", bold=True,
-                   rich=True),
-             {"name": "haneimg", "position": [0, -40], "size": [200, 200],
+             label("mainLevelText", "HANE 1", "heading", [0, -135], [380, 36], color=C["gold"],
+                   rich=True, size=24),
+             {"name": "haneimg", "position": [0, -30], "size": [170, 170],
               "components": [{"type": "Image", "sprite": "art/houses/house01.svg",
                               "preserveAspect": True}]},
-             label("hanename", "Başlangıç Hanesi", 30, [0, 100], [400, 44], bold=True),
-             label("data", "1/16", 24, [0, 145], [400, 34], color="#c9d4f5"),
+             label("hanename", "Başlangıç Hanesi", "heading", [0, 82], [390, 44], size=30),
+             label("data", "1/16", "body", [0, 125], [390, 32], color=C["mist"]),
          ]},
     ]},
-    {"name": "progressBarSliderMain", "position": [0, 160], "size": [360, 18],
-     "components": [{"type": "Slider", "value": 0, "backgroundColor": "#3b4b7d",
-                     "fillColor": "#a8cb5e"}]},
-    label("levelText", "Seviye 1", 22, [0, 192], [400, 30], color="#c9d4f5", rich=True),
-    label("levelText2", "Seviye 1", 20, [0, 445], [400, 30], color="#8e9bc4", rich=True),
-    {"name": "mainDiamondBar", "anchor": [1, 0], "pivot": [1, 0], "position": [-20, 30],
-     "size": [150, 56], "components": [{"type": "Image", "color": "#1a2444", "cornerRadius": 28}],
-     "children": [label("Text", "250", 28, [14, 0], [110, 50], color="#7fe3ff", bold=True)]},
-    {"name": "soundToggle", "anchor": [0, 0], "pivot": [0, 0], "position": [20, 30],
-     "size": [170, 56], "components": [{"type": "Image", "color": "#1a2444", "cornerRadius": 28},
-                                       {"type": "Button", "onClick": "GlobalManager.soundSet"}],
-     "children": [
-         {"name": "soundSlider", "position": [-40, 0], "size": [60, 24],
-          "components": [{"type": "Slider", "value": 1, "backgroundColor": "#3b4b7d",
-                          "fillColor": "#a8cb5e"}]},
-         label("soundStateText", "AÇIK", 22, [35, 0], [80, 40], bold=True),
-     ]},
-    button("oldStartButton", "▶", [0, 280], [300, 96], "GlobalManager.startGame"),
-    button("singleStartButton", "▶", [0, 280], [300, 96], "GlobalManager.startGame",
-           active=False),
-    button("multiStartButton", "▶", [-110, 280], [200, 96], "GlobalManager.startGame",
-           active=False),
-    button("dailyPuzzleButton", "Günlük Bulmaca", [110, 280], [200, 96], None, color="#4fb3bf",
-           size=24, active=False, text_name="mainGunlukBulmacaText"),
-    button("haneScreenButton", "HANELER", [0, 390], [220, 64], "GameButtonsManager.haneScreen",
-           color="#4fb3bf", size=24),
-    label("sesler", "SESLER", 16, [105, 98], [170, 22], color="#c9d4f5", anchor=[0, 0]),
+    {"use": "progressBar", "name": "progressBarSliderMain", "position": [0, 172], "size": [360, 18]},
+    label("levelText", "Seviye 1", "body", [0, 202], [400, 30], color=C["mist"], rich=True),
+    pill("mainDiamondBar", "250", [-20, 30], [150, 56], "diamond", [1, 0], [1, 0]),
+    sound_toggle(),
+    button("oldStartButton", "", [0, 290], [300, 96], "GlobalManager.startGame", sprite="play"),
+    button("singleStartButton", "", [0, 290], [300, 96], "GlobalManager.startGame",
+           active=False, sprite="play"),
+    button("multiStartButton", "", [-110, 290], [200, 96], "GlobalManager.startGame",
+           active=False, sprite="play"),
+    button("dailyPuzzleButton", "Günlük Bulmaca", [110, 290], [200, 96], None, kind="secondary",
+           role="body", active=False, text_name="mainGunlukBulmacaText"),
+    button("haneScreenButton", "HANELER", [0, 398], [240, 64], "GameButtonsManager.haneScreen",
+           kind="secondary"),
+    label("sesler", "SESLER", "caption", [120, 100], [200, 22], color=C["mist"], anchor=[0, 0],
+          size=16),
     {"include": "main/main_logo.json"},
     {"include": "main/daily_puzzle_screen.json"},
     {"include": "main/collection_screen.json"},
 ])
 
+main_logo = logos("mainLogos", "mainLogo", 104)
+
 loading_panel = stretch("loaderPanel", [
-    stretch("background", [], color="#24325a"),
+    stretch("background", [], color=C["navy"]),
     {"include": "main/loading_logos.json"},
-    {"name": "loader", "position": [0, 60], "size": [360, 22],
-     "components": [{"type": "Slider", "value": 0, "backgroundColor": "#3b4b7d",
-                     "fillColor": "#ffc93c"}]},
-    label("loadingText", "YÜKLENİYOR...", 24, [0, 110], [400, 40], color="#c9d4f5"),
+    {"use": "progressBar", "name": "loader", "position": [0, 60], "size": [360, 22],
+     "components": [{"type": "Slider", "value": 0, "backgroundColor": C["card"],
+                     "fillColor": C["gold"]}]},
+    label("loadingText", "YÜKLENİYOR...", "body", [0, 110], [400, 40], color=C["mist"], size=24),
 ])
+
+loading_logos = dict(logos("loadingLogos", "loadingLogo", 0), anchor=[0.5, 0.5], pivot=[0.5, 0.5],
+                     position=[0, -190])
 
 # Panels over the play screen, and panels over every screen (the loading panel stays on top).
 PLAY_PANELS = ["end_of_set_panel", "hane_finish_area", "hane_finish_area2", "hane_finish_area3",
@@ -105,11 +177,10 @@ PANELS = ["hane_screen", "quit_panel_main", "save_panel", "rate_us_panel", "sett
           "nick_area", "scoreboard_area", "ad_not_loaded_panel", "diamond_area_ads"]
 
 # The play screen's own bar: diamonds and the way back to the main menu.
-menu_area = {"name": "menuAreaCanvas", "active": False, "anchorMin": [0, 0], "anchorMax": [1, 0],
-             "pivot": [0.5, 0], "size": [0, 70], "position": [0, 8], "children": [
-    {"name": "gameDiamondBar", "anchor": [1, 0.5], "pivot": [1, 0.5], "position": [-16, 0],
-     "size": [140, 52], "components": [{"type": "Image", "color": "#1a2444", "cornerRadius": 26}],
-     "children": [label("Text", "250", 26, [12, 0], [100, 46], color="#7fe3ff", bold=True)]},
+# It sits in the bottom-left corner, clear of the house caption and the letter wheel.
+menu_area = {"name": "menuAreaCanvas", "active": False, "anchorMin": [0, 1], "anchorMax": [1, 1],
+             "pivot": [0.5, 1], "size": [0, 60], "position": [0, -12], "children": [
+    pill("gameDiamondBar", "250", [14, 0], [136, 52], "diamond", [0, 0.5], [0, 0.5]),
 ]}
 
 STUBS = ["AdsManager", "AdmostManager", "GiftManager", "NetworkManager", "GameButtonsManager",
@@ -141,7 +212,7 @@ def controller():
 
 
 def main_scene(name):
-    return {"name": name, "screen": [540, 960], "root": {"name": name, "children": [
+    return {"name": name, "screen": [540, 960], "templateFiles": [THEME], "root": {"name": name, "children": [
         controller(),
         {"name": "networkControls", "size": [0, 0], "components": [{"type": "MessageNetwork"}]},
         {"name": "dataRemover", "active": False, "size": [0, 0],
@@ -170,5 +241,7 @@ if __name__ == "__main__":
     write("main/main_menu.json", main_menu)
     write("main/loading_panel.json", loading_panel)
     write("main/menu_area.json", menu_area)
+    write("main/main_logo.json", main_logo)
+    write("main/loading_logos.json", loading_logos)
     write("Main.json", main_scene("Main"))
     write("MainDU.json", main_scene("MainDU"))

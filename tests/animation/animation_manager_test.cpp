@@ -40,6 +40,14 @@ void dropBindings(nlohmann::json& object) {
         for (auto& child : object["children"]) dropBindings(child);
 }
 
+// The game's shared styles, which the object files use as templates.
+nlohmann::json readTheme() {
+    std::ifstream in(std::string(QM_SOURCE_ASSET_DIR) + "/scenes/styles/theme.json", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return nlohmann::json::parse(s.str());
+}
+
 nlohmann::json readInclude(const std::string& name) {
     std::ifstream in(std::string(QM_SOURCE_ASSET_DIR) + "/scenes/main/" + name, std::ios::binary);
     std::ostringstream s;
@@ -59,6 +67,7 @@ class AnimationTest : public test::EngineFixture {
         Log::takeLines();
         nlohmann::json doc = {
             {"name", "Main"},
+            {"templates", readTheme()},
             {"root",
              {{"name", "Main"},
               {"children",

@@ -183,6 +183,7 @@ class LocalizedPanelsTest : public LocalizationManagerTest {
             children.push_back({{"include", std::string("main/") + f}});
         nlohmann::json doc{{"name", sceneName},
                            {"lenientHandlers", true},
+                           {"templateFiles", nlohmann::json::array({"styles/theme.json"})},
                            {"root", {{"name", sceneName}, {"children", children}}}};
         SceneLoadError error;
         auto built = SceneLoader::loadJson(engine(), doc,

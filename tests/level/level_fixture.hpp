@@ -35,6 +35,14 @@ inline void dropBindings(nlohmann::json& j) {
     }
 }
 
+// The game's shared styles, which the object files use as templates.
+inline nlohmann::json readTheme() {
+    std::ifstream in(std::string(QM_SOURCE_ASSET_DIR) + "/scenes/styles/theme.json", std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return nlohmann::json::parse(s.str());
+}
+
 inline nlohmann::json readSceneInclude(const std::string& name) {
     std::ifstream in(std::string(QM_SOURCE_ASSET_DIR) + "/scenes/main/" + name, std::ios::binary);
     std::ostringstream s;
@@ -65,6 +73,7 @@ class LevelTest : public EngineFixture {
         if (!code.empty()) engine().prefs().setString("gamelang", code);
         nlohmann::json doc = {
             {"name", "Main"},
+            {"templates", readTheme()},
             {"root",
              {{"name", "Main"},
               {"children",
