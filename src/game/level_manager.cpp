@@ -286,6 +286,13 @@ std::string LevelManager::shuffle(const std::string& text) {
     return splitByDraws(text, draws);
 }
 
+namespace {
+// Red and green alone do not tell the two apart for every eye: hinted boxes carry a mark.
+void markHinted(SceneObject* box, bool hinted) {
+    if (SceneObject* mark = box ? box->findChild("hintMark") : nullptr) mark->setActive(hinted);
+}
+}  // namespace
+
 void LevelManager::paintBox(SceneObject* box, int r, int g, int b, bool showLabel,
                             const std::string& text) {
     if (!box) {
@@ -305,14 +312,17 @@ void LevelManager::paintBox(SceneObject* box, int r, int g, int b, bool showLabe
 
 void LevelManager::setLetterCorrect(SceneObject* box, const std::string& letter) {
     paintBox(box, 168, 203, 94, true, letter);
+    markHinted(box, false);
 }
 
 void LevelManager::setLetterIpucu(SceneObject* box, const std::string& letter) {
     paintBox(box, 255, 0, 0, true, letter);
+    markHinted(box, true);
 }
 
 void LevelManager::setLetterDefault(SceneObject* box) {
     paintBox(box, 255, 255, 255, false, {});
+    markHinted(box, false);
 }
 
 void LevelManager::setAnswerBoxAreaDefault() {

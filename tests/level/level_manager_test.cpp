@@ -249,12 +249,15 @@ TEST_F(LevelManagerTest, BoxLooksForSolvedHintedAndDefault) {
     SceneObject* row = level->currentAnswerArea;
     auto boxColor = [&](size_t i) { return row->child(i)->getComponent<Image>()->color(); };
     auto boxLabel = [&](size_t i) { return row->child(i)->child(0); };
+    auto marked = [&](size_t i) { return row->child(i)->findChild("hintMark")->activeSelf(); };
 
     // As the scene ships them, boxes are white with a hidden empty label.
     for (size_t i = 0; i < row->childCount(); ++i) {
         EXPECT_EQ(boxColor(i), kWhite);
         EXPECT_FALSE(boxLabel(i)->activeSelf());
         EXPECT_EQ(boxLabel(i)->getComponent<Label>()->text(), "");
+        ASSERT_NE(row->child(i)->findChild("hintMark"), nullptr) << i;
+        EXPECT_FALSE(marked(i)) << i;
     }
 
     level->setLetterCorrect(row->child(0), "A");
@@ -271,13 +274,20 @@ TEST_F(LevelManagerTest, BoxLooksForSolvedHintedAndDefault) {
         EXPECT_EQ(boxColor(l.box), l.color) << l.box;
         EXPECT_EQ(boxLabel(l.box)->activeSelf(), l.shown) << l.box;
         EXPECT_EQ(boxLabel(l.box)->getComponent<Label>()->text(), l.text) << l.box;
+        // Only the hinted box carries the mark, so it differs from a solved one without colour.
+        EXPECT_EQ(marked(l.box), l.box == 3) << l.box;
     }
+    // A hinted box later solved or cleared loses its mark.
+    level->setLetterCorrect(row->child(3), "A");
+    EXPECT_FALSE(marked(3));
+    level->setLetterIpucu(row->child(3), "A");
 
     level->setAnswerBoxAreaDefault();
     for (size_t i = 0; i < row->childCount(); ++i) {
         EXPECT_EQ(boxColor(i), kWhite) << i;
         EXPECT_FALSE(boxLabel(i)->activeSelf()) << i;
         EXPECT_EQ(boxLabel(i)->getComponent<Label>()->text(), "") << i;
+        EXPECT_FALSE(marked(i)) << i;
     }
 }
 
