@@ -36,7 +36,8 @@ def label(name, text, role, pos, dims, color=None, anchor=None, pivot=None, h="c
 
 def icon(sprite, dims, pos=(0, 0), name="icon", anchor=None, pivot=None):
     o = {"use": "icon", "name": name, "position": list(pos), "size": dims,
-         "components": [{"type": "Image", "sprite": "art/ui/%s.svg" % sprite,
+         "components": [{"type": "Image",
+                         "sprite": sprite if "/" in sprite else "art/ui/%s.svg" % sprite,
                          "preserveAspect": True, "raycastTarget": False}]}
     if anchor:
         o["anchor"] = anchor
@@ -61,7 +62,7 @@ def button(name, text, pos, dims, handler=None, kind="primary", role="button", a
     kids = [label(text_name, text, role, [dims[1] / 2 if sprite and text else 0, 0],
                   [text_w, dims[1] - 8], color=ink)]
     if sprite:
-        side = dims[1] * 0.55
+        side = dims[1] * (0.55 if text else 0.85)
         kids.append(icon(sprite, [side, side], (-(dims[0] / 2 - dims[1] * 0.6) if text else 0, 0)))
     return {"name": name, "active": active, "position": pos, "size": dims, "components": comps,
             "children": kids}
@@ -147,8 +148,9 @@ main_menu = stretch("mainmenuAreaCanvas", [
            active=False, sprite="play"),
     button("dailyPuzzleButton", "Günlük Bulmaca", [110, 290], [200, 96], None, kind="secondary",
            role="body", active=False, text_name="mainGunlukBulmacaText"),
-    button("haneScreenButton", "HANELER", [0, 398], [240, 64], "GameButtonsManager.haneScreen",
-           kind="secondary"),
+    # The house map: a picture says it in every language.
+    button("haneScreenButton", "", [0, 398], [120, 72], "GameButtonsManager.haneScreen",
+           kind="secondary", sprite="art/houses/house07.svg"),
     label("sesler", "SESLER", "caption", [120, 100], [200, 22], color=C["mist"], anchor=[0, 0],
           size=16),
     {"include": "main/main_logo.json"},

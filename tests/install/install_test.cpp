@@ -137,13 +137,13 @@ TEST_F(InstallTest, InstalledGameRunsFromItsInstalledAssets) {
     // and not the build folder it came from.
     fs::path loader = fs::path(prefix) / "share/quillmere/assets/scenes/Loader.json";
     std::string scene = readAll(loader);
-    auto at = scene.find("\"Quillmere\"");
+    auto at = scene.find("\"QUILLMERE\"");
     ASSERT_NE(at, std::string::npos);
     scene.replace(at, 11, "\"Installed copy\"");
     std::ofstream(loader) << scene;
 
     std::string script = dir.path() + "/session.txt";
-    std::ofstream(script) << "wait 1\nexpect langSelectArea/title text Installed copy\nquit\n";
+    std::ofstream(script) << "wait 1\nexpect langSelectArea/emblem/title text Installed copy\nquit\n";
     ShellRun run =
         shell("cd / && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
               shellQuoted(prefix + "/bin/quillmere") + " --script " + shellQuoted(script) +
