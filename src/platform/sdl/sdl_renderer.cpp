@@ -90,7 +90,12 @@ void SdlRenderer::solidRect(SDL_Rect r, SDL_Color c) {
     if (r.w <= 0 || r.h <= 0) return;
     // Wide rectangles fill fast; narrow ones are copied from a solid tile, which the software
     // renderer does several times faster than filling them.
-    SDL_Texture* tile = r.w >= 256 ? nullptr : solidTile(c);
+    // Tiles only meet without seams when logical pixels are device pixels (offscreen, or a
+    // window at its logical size); a scaled window fills the rectangle in one piece.
+    float sx = 1.f, sy = 1.f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const bool unitScale = sx == 1.f && sy == 1.f;
+    SDL_Texture* tile = r.w >= 256 || !unitScale ? nullptr : solidTile(c);
     if (!tile) {
         SDL_SetRenderDrawBlendMode(renderer_,
                                    c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -110,10 +115,15 @@ void SdlRenderer::roundedRect(SDL_Rect r, int rad, SDL_Color c) {
     rad = std::min({rad, r.w / 2, r.h / 2});
     SDL_Texture* disc = rad > 0 ? cornerDisc(rad, c) : nullptr;
     if (!disc) return solidRect(r, c);
-    // Three bands that do not overlap (so translucent panels blend once) and four corners.
-    solidRect({r.x + rad, r.y, r.w - 2 * rad, rad}, c);
-    solidRect({r.x, r.y + rad, r.w, r.h - 2 * rad}, c);
-    solidRect({r.x + rad, r.y + r.h - rad, r.w - 2 * rad, rad}, c);
+    // Three bands that do not overlap (so translucent panels blend once) and four corners. In
+    // a scaled window the corners and bands round to device pixels differently; an opaque shape
+    // lets its bands reach one pixel under the corners so no seam shows.
+    float sx = 1.f, sy = 1.f;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const int reach = (c.a == 255 && (sx != 1.f || sy != 1.f)) ? 1 : 0;
+    solidRect({r.x + rad - reach, r.y, r.w - 2 * rad + 2 * reach, rad}, c);
+    solidRect({r.x, r.y + rad - reach, r.w, r.h - 2 * rad + 2 * reach}, c);
+    solidRect({r.x + rad - reach, r.y + r.h - rad, r.w - 2 * rad + 2 * reach, rad}, c);
     SDL_Rect q[4] = {
         {0, 0, rad, rad}, {rad, 0, rad, rad}, {0, rad, rad, rad}, {rad, rad, rad, rad}};
     SDL_Rect d[4] = {{r.x, r.y, rad, rad},
