@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,7 +15,10 @@
 #include "engine/scene/scene_object.hpp"
 #include "engine/ui/label.hpp"
 #include "game/global_manager.hpp"
+#include "game/question_base.hpp"
+#include "lang/language_manager.hpp"
 #include "lang/localization_manager.hpp"
+#include "persistence/perm_data.hpp"
 #include "screens/label_check.hpp"
 #include "screens/screen_texts.hpp"
 #include "services/analytics/recording_analytics.hpp"
@@ -38,6 +42,10 @@ const Edition kEditions[] = {
     {"TR", "TR", "Main", 0}, {"EN", "EN", "Main", 1}, {"ES", "ES", "Main", 2},
     {"DE", "DE", "Main", 3}, {"RU", "RU", "Main", 4}, {"DU", "DU", "MainDU", 5},
 };
+
+void PrintTo(const Edition& e, std::ostream* os) {
+    *os << e.name;
+}
 
 // Every label the localization manager sets.
 #define QM_FIELD(f) \
@@ -113,8 +121,8 @@ const std::pair<const char*, Label * LM::*> kFields[] = {
 };
 #undef QM_FIELD
 
-// Screens opened over the main menu besides the children of "panels", and over the play
-// screen besides the children of "playPanels".
+// Screens over the main menu that are no children of "panels"; every child of "panels" and of
+// "playPanels" is opened as well.
 const char* const kMenuScreens[] = {"@dailyPuzzleScreen", "@koleksiyonScreen", "@loaderPanel"};
 
 // Faults known today, left out of the checks until the scene files are fixed. Language "*"
@@ -155,8 +163,8 @@ class ScreenLayoutTest : public test::EngineFixture, public ::testing::WithParam
 
     const Edition& edition() const { return GetParam(); }
 
-    // Opens every screen and panel in turn and records what is wrong in each.
-    void survey() {
+    // The edition's main scene past its start-up, on the main menu.
+    void startUp() {
         engine().prefs().setString("gamelang", edition().stored);
         setEdition(std::string(edition().scene) == "MainDU");
         loadScene(edition().scene);
@@ -178,7 +186,10 @@ class ScreenLayoutTest : public test::EngineFixture, public ::testing::WithParam
             else
                 checkWords(*l, t);
         }
+    }
 
+    // Opens every screen and panel in turn and records what is wrong in each.
+    void surveyScreens() {
         view("main menu", scene().root());
         for (const char* path : kMenuScreens) open(path);
         if (SceneObject* panels = find("panels"))
@@ -196,20 +207,103 @@ class ScreenLayoutTest : public test::EngineFixture, public ::testing::WithParam
         for (auto& [field, member] : kFields) {
             Label* l = lm->*member;
             if (!l || seen.count(l)) continue;
-            std::vector<SceneObject*> opened;
-            for (SceneObject* o = &l->object(); o; o = o->parent())
-                if (!o->activeSelf()) opened.push_back(o);
-            for (auto it = opened.rbegin(); it != opened.rend(); ++it) (*it)->setActive(true);
-            advance(0.5);
+            std::vector<SceneObject*> opened = openAround(*l);
             view(std::string("part with ") + field,
                  opened.empty() ? scene().root() : *opened.back());
-            for (SceneObject* o : opened) o->setActive(false);
-            settle();
+            closeAgain(opened);
             if (!seen.count(l))
                 add("unseen", l->object().path(),
                     std::string(field) + " at " + l->object().path() +
                         " never shows in any screen");
         }
+    }
+
+    // Texts that code puts on labels while the game runs, each tried where it shows: the
+    // forms' messages, the sound state, every house's title on the play screen and the menu,
+    // and every clue of the content in the question panel.
+    void surveyRunTimeTexts() {
+        using LMg = LanguageManager;
+        const struct {
+            const char* path;
+            std::vector<std::string> texts;
+        } places[] = {
+            {"@nickArea/alert", {LMg::getTumAlanlariDoldur(), LMg::getProcessing()}},
+            {"@savePanel/Image/kaydetarea/alert",
+             {LMg::getTumAlanlariDoldur(), LMg::getKaydediliyor(), LMg::getZatenKayitli(),
+              LMg::getKayitYapilamadi(), LMg::getCokFazlaHataliDeneme()}},
+            {"@savePanel/Image/yuklearea/alert",
+             {LMg::getTumAlanlariDoldur(), LMg::getYukleniyor(), LMg::getYanlisSifreEmail(),
+              LMg::getYuklenemedi(), LMg::getCokFazlaHataliDeneme()}},
+            {"@soundStateText", {LMg::getAcik(), LMg::getKapali()}},
+        };
+        for (const auto& place : places) {
+            Label* l = labelAt(place.path);
+            if (!l) {
+                add("unbound", place.path, std::string("no label at ") + place.path);
+                continue;
+            }
+            const std::string before = l->text();
+            std::vector<SceneObject*> opened = openAround(*l);
+            for (const std::string& t : place.texts) {
+                l->setText(t);
+                checkLabel(*l, "message");
+            }
+            l->setText(before);
+            closeAgain(opened);
+        }
+
+        // Every house, the way the player reaches it.
+        QuestionBase* store = gm->questionBase;
+        ASSERT_NE(store, nullptr);
+        const int houses = store->getHaneCount();
+        for (int h = 1; h <= houses; ++h) {
+            gm->permData->currentLevelNo = h;
+            gm->permData->currentQuestionIndex = 0;
+            gm->startGame();
+            settle();
+            advance(1.5);
+            if (gm->gameAreaCanvas)
+                view("house " + std::to_string(h) + " play screen", *gm->gameAreaCanvas);
+            gm->mainMenu();
+            settle();
+            advance(1.0);
+            if (gm->mainmenuAreaCanvas)
+                view("house " + std::to_string(h) + " menu", *gm->mainmenuAreaCanvas);
+        }
+
+        gm->startGame();
+        settle();
+        advance(1.5);
+        Label* clue = labelAt("@questionText");
+        ASSERT_NE(clue, nullptr);
+        ASSERT_TRUE(clue->object().activeInHierarchy());
+        for (int h = 1; h <= houses; ++h) {
+            const int count = store->getQuestionCount(h);
+            for (int i = 0; i < count; ++i) {
+                clue->setText(store->getQuestion(h, i).question);
+                checkLabel(*clue, "house " + std::to_string(h) + " clue " + std::to_string(i + 1));
+            }
+        }
+    }
+
+    Label* labelAt(const std::string& path) {
+        SceneObject* o = find(path);
+        return o ? o->getComponent<Label>() : nullptr;
+    }
+
+    // Shows the label with whatever hides it; returns what was opened, outermost last.
+    std::vector<SceneObject*> openAround(Label& l) {
+        std::vector<SceneObject*> opened;
+        for (SceneObject* o = &l.object(); o; o = o->parent())
+            if (!o->activeSelf()) opened.push_back(o);
+        for (auto it = opened.rbegin(); it != opened.rend(); ++it) (*it)->setActive(true);
+        advance(0.5);
+        return opened;
+    }
+
+    void closeAgain(const std::vector<SceneObject*>& opened) {
+        for (SceneObject* o : opened) o->setActive(false);
+        settle();
     }
 
     void open(const std::string& path) {
@@ -226,17 +320,22 @@ class ScreenLayoutTest : public test::EngineFixture, public ::testing::WithParam
     // Checks every label that shows under `root`.
     void view(const std::string& where, SceneObject& root) {
         for (Label* l : test::shownLabels(root)) {
-            seen.insert(l);
-            const std::string path = l->object().path();
-            const std::string head = std::string(edition().name) + " " + path + " [" + where +
-                                     "] \"" + l->text() + "\": ";
-            for (auto& p : test::boundsProblems(*l, scene().screenSize()))
-                add("outside", path, head + p);
-            for (auto& p : test::overflowProblems(*l)) add("overflow", path, head + p);
+            checkLabel(*l, where);
             if (auto f = fieldOf.find(l); f != fieldOf.end())
                 for (const test::ScreenText& t : test::kScreenTexts)
                     if (f->second == t.field) checkWords(*l, t);
         }
+    }
+
+    void checkLabel(Label& l, const std::string& where) {
+        if (!test::showsText(l)) return;
+        seen.insert(&l);
+        const std::string path = l.object().path();
+        const std::string head =
+            std::string(edition().name) + " " + path + " [" + where + "] \"" + l.text() + "\": ";
+        for (auto& p : test::boundsProblems(l, scene().screenSize()))
+            add("outside", path, head + p);
+        for (auto& p : test::overflowProblems(l)) add("overflow", path, head + p);
     }
 
     void checkWords(Label& l, const test::ScreenText& t) {
@@ -276,15 +375,27 @@ class ScreenLayoutTest : public test::EngineFixture, public ::testing::WithParam
 };
 
 TEST_P(ScreenLayoutTest, FixedLabelsShowTheirLanguagesWords) {
-    survey();
+    startUp();
+    if (HasFatalFailure()) return;
+    surveyScreens();
     if (HasFatalFailure()) return;
     EXPECT_EQ(report({"text", "unbound"}), "");
 }
 
 TEST_P(ScreenLayoutTest, EveryShownLabelFitsItsBoxAndLiesOnTheScreen) {
-    survey();
+    startUp();
+    if (HasFatalFailure()) return;
+    surveyScreens();
     if (HasFatalFailure()) return;
     EXPECT_EQ(report({"outside", "overflow", "unseen"}), "");
+}
+
+TEST_P(ScreenLayoutTest, RunTimeTextsFitWhereTheyShow) {
+    startUp();
+    if (HasFatalFailure()) return;
+    surveyRunTimeTexts();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(report({"outside", "overflow", "unbound"}), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ScreenLayoutTest, ::testing::ValuesIn(kEditions),
