@@ -20,23 +20,7 @@ struct Piece {
 };
 using Pieces = std::array<Piece, 6>;
 
-size_t column(Lang lang) {
-    switch (lang) {
-        case Lang::TR:
-            return 0;
-        case Lang::EN:
-            return 1;
-        case Lang::ES:
-            return 2;
-        case Lang::DE:
-            return 3;
-        case Lang::RU:
-            return 4;
-        case Lang::DU:
-            return 5;
-    }
-    return 0;
-}
+using language_rules::column;
 
 // Without a running engine (tools, early start-up) there is no stored code: Turkish.
 Lang groupA() {

@@ -378,23 +378,7 @@ constexpr Texts kRateSecond{"'da destekler misin?",
                             ", zodat we ons spel kunnen verbeteren?"};
 constexpr const char* kStoreName = "Play Store";
 
-size_t column(Lang lang) {
-    switch (lang) {
-        case Lang::TR:
-            return 0;
-        case Lang::EN:
-            return 1;
-        case Lang::ES:
-            return 2;
-        case Lang::DE:
-            return 3;
-        case Lang::RU:
-            return 4;
-        case Lang::DU:
-            return 5;
-    }
-    return 0;
-}
+using language_rules::column;
 
 void showOnly(SceneObject* shown, std::initializer_list<SceneObject*> all) {
     for (SceneObject* o : all)
