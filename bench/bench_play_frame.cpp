@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/register_components.hpp"
+#include "bench_engine.hpp"
 #include "engine/engine.hpp"
 #include "engine/log/log.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -61,23 +61,13 @@ std::vector<qm::SceneObject*> spellAnswer(qm::Scene& scene, const std::string& a
 }
 
 void BM_PlayFrameDuringLetterFlight(benchmark::State& state) {
-    qm::registerAllComponents();
-    qm::registerGameSounds();
-    auto dir = std::filesystem::temp_directory_path() / "quillmere-bench-play-frame";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    qm::EngineConfig cfg;
-    cfg.dataDir = dir.string();
-    cfg.assetDir = QM_BUILD_ASSET_DIR;
-    cfg.seed = 1;
-    qm::Engine engine(cfg);
     std::string error;
-    if (!engine.openStores(&error)) {
+    auto engineOwner = qm::bench::makeEngine("quillmere-bench-play-frame", "EN", error);
+    if (!engineOwner) {
         state.SkipWithError(error.c_str());
         return;
     }
-    engine.prefs().setString("gamelang", "EN");
-    engine.scenes().setSceneList({"Loader", "Main"});
+    qm::Engine& engine = *engineOwner;
     qm::SceneLoadError loadError;
     if (!engine.scenes().loadNow("Main", &loadError)) {
         state.SkipWithError(loadError.text().c_str());
@@ -156,7 +146,6 @@ void BM_PlayFrameDuringLetterFlight(benchmark::State& state) {
     }
     state.counters["letters"] = static_cast<double>(qm::utf8::length(answer));
     state.counters["tweens"] = static_cast<double>(engine.tweens().activeCount());
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_PlayFrameDuringLetterFlight)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

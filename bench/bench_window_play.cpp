@@ -3,42 +3,21 @@
 // SDL_VIDEODRIVER=offscreen (make bench sets it), so it needs no display.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <filesystem>
-
-#include "app/register_components.hpp"
-#include "engine/device/device.hpp"
-#include "engine/engine.hpp"
-#include "engine/log/log.hpp"
-#include "engine/prefs/prefs.hpp"
-#include "engine/scene/scene_manager.hpp"
+#include "bench_engine.hpp"
 #include "game/global_manager.hpp"
 #include "game/letter_control.hpp"
 #include "game/question_base.hpp"
 #include "platform/sdl/sdl_window.hpp"
-#include "services/service_settings.hpp"
-#include "services/services.hpp"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
 void BM_WindowPlayFrameDuringFlight(benchmark::State& state) {
-    qm::registerAllComponents();
-    qm::Log::setStderrLevel(qm::Log::Level::Error);
-    qm::Services::installLocal(qm::ServiceSettings::fromJsonText("{}"));
-    auto dir = std::filesystem::temp_directory_path() / "quillmere-bench-window";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    qm::EngineConfig cfg;
-    cfg.dataDir = dir.string();
-    cfg.assetDir = QM_BUILD_ASSET_DIR;
-    cfg.seed = 1;
-    qm::Engine engine(cfg);
     std::string error;
-    if (!engine.openStores(&error)) return state.SkipWithError(error.c_str());
-    engine.prefs().setString("gamelang", "EN");
-    engine.scenes().setSceneList({"Loader", "Main"});
+    auto engineOwner = qm::bench::makeEngine("quillmere-bench-window", "EN", error);
+    if (!engineOwner) return state.SkipWithError(error.c_str());
+    qm::Engine& engine = *engineOwner;
     if (!engine.scenes().loadNow("Main")) return state.SkipWithError("Main does not load");
     qm::SdlWindow window(engine);
     if (!window.open(540, 960, &error)) return state.SkipWithError(error.c_str());
