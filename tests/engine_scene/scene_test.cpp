@@ -249,6 +249,18 @@ TEST_F(SceneTest, SharedTemplateFilesStyleEveryScene) {
     auto scene = SceneLoader::loadFile(engine(), dir.path() + "/S.json", error);
     ASSERT_TRUE(scene) << error.text();
     EXPECT_EQ(scene->find("heading")->size(), Vec2(300, 40));
+    // A styled label keeps the style's font and brings its own text.
+    std::ofstream(dir.path() + "/T.json") << R"({"templateFiles": ["styles/theme.json"], "root": {"name": "T",
+        "children": [{"name": "caption", "use": "title",
+                      "components": [{"type": "Label", "text": "Hello"}, {"type": "Probe", "count": 2}]}]}})";
+    auto styled = SceneLoader::loadFile(engine(), dir.path() + "/T.json", error);
+    ASSERT_TRUE(styled) << error.text();
+    auto* label = styled->find("caption")->getComponent<Label>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "Hello");
+    EXPECT_FLOAT_EQ(label->fontSize(), 30.f);
+    EXPECT_EQ(styled->find("caption")->getComponent<Probe>()->count, 2);
+    EXPECT_EQ(styled->find("caption")->components().size(), 2u);
     std::ofstream(dir.path() + "/Bad.json") << R"({"templateFiles": ["../x.json"], "root": {"name": "B"}})";
     EXPECT_FALSE(SceneLoader::loadFile(engine(), dir.path() + "/Bad.json", error));
     EXPECT_NE(error.text().find("relative name"), std::string::npos);

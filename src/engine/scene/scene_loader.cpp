@@ -84,6 +84,30 @@ bool readVec(const json& obj, const char* key, Vec2& out, bool allowScalar = fal
     return false;
 }
 
+// A styled object keeps its template's components: an entry of a type the template has takes
+// that entry's fields and overrides the ones it names (a label keeps the style's font and
+// colour and brings its own text); an entry of another type is added.
+json mergeComponents(const json& styled, const json& own) {
+    json merged = styled;
+    std::vector<bool> taken(merged.size(), false);
+    for (const json& entry : own) {
+        bool placed = false;
+        if (entry.is_object() && entry.contains("type")) {
+            for (size_t i = 0; i < merged.size() && !placed; ++i) {
+                if (taken[i] || !merged[i].is_object() || merged[i].value("type", json()) != entry["type"])
+                    continue;
+                for (auto& [k, v] : entry.items()) merged[i][k] = v;
+                taken[i] = placed = true;
+            }
+        }
+        if (!placed) {
+            merged.push_back(entry);
+            taken.push_back(true);
+        }
+    }
+    return merged;
+}
+
 // Merges a template with the keys of the object that uses it.
 bool expandTemplate(BuildContext& ctx, const json& def, json& out, const std::string& where) {
     auto use = def.find("use");
@@ -99,8 +123,15 @@ bool expandTemplate(BuildContext& ctx, const json& def, json& out, const std::st
         if (!expandTemplate(ctx, base, nested, where)) return false;
         base = std::move(nested);
     }
-    for (auto& [k, v] : def.items())
-        if (k != "use") base[k] = v;
+    for (auto& [k, v] : def.items()) {
+        if (k == "use") continue;
+        if (k == "components" && v.is_array() && base.contains("components") &&
+            base["components"].is_array()) {
+            base[k] = mergeComponents(base["components"], v);
+        } else {
+            base[k] = v;
+        }
+    }
     out = std::move(base);
     return true;
 }

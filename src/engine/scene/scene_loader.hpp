@@ -30,7 +30,8 @@ struct SceneLoadError {
 //   { "name": "ipucubutton", "active": true,
 //     "anchor": [x, y] | "anchorMin"/"anchorMax", "position": [x, y], "size": [w, h],
 //     "pivot": [x, y], "scale": s | [sx, sy], "rotation": deg, "color": "#rrggbb", "alpha": a,
-//     "use": "templateName",          (start from a template; this object's keys override it)
+//     "use": "templateName",          (start from a template; this object's keys override it;
+//                                       its components merge with the template's by type)
 //     "include": "main/menu.json",    (the object lives in a file of its own beside the scene)
 //     "components": [ { "type": "Button", "onClick": "GameButtonsManager.ipucu", ... } ],
 //     "children": [ ...objects... ] }
