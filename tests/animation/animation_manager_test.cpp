@@ -29,34 +29,6 @@
 namespace qm {
 namespace {
 
-// The button bindings lead to managers this scene leaves out; the animations need none.
-void dropBindings(nlohmann::json& object) {
-    if (object.contains("components"))
-        for (auto& c : object["components"])
-            for (const char* h :
-                 {"onClick", "onDown", "onUp", "onEnter", "onExit", "onValueChanged", "onEndEdit"})
-                c.erase(h);
-    if (object.contains("children"))
-        for (auto& child : object["children"]) dropBindings(child);
-}
-
-// The game's shared styles, which the object files use as templates.
-nlohmann::json readTheme() {
-    std::ifstream in(std::string(QM_SOURCE_ASSET_DIR) + "/scenes/styles/theme.json", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return nlohmann::json::parse(s.str());
-}
-
-nlohmann::json readInclude(const std::string& name) {
-    std::ifstream in(std::string(QM_SOURCE_ASSET_DIR) + "/scenes/main/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    auto doc = nlohmann::json::parse(s.str());
-    dropBindings(doc);
-    return doc;
-}
-
 constexpr double kStep = 0.005;
 
 class AnimationTest : public test::EngineFixture {
@@ -67,7 +39,9 @@ class AnimationTest : public test::EngineFixture {
         Log::takeLines();
         nlohmann::json doc = {
             {"name", "Main"},
-            {"templates", readTheme()},
+            {"templateFiles", {"styles/theme.json"}},
+            // The screens' buttons lead to managers this scene leaves out; the animations need none.
+            {"lenientHandlers", true},
             {"root",
              {{"name", "Main"},
               {"children",
@@ -77,9 +51,9 @@ class AnimationTest : public test::EngineFixture {
                    {{"type", "QuestionBase"}},
                    {{"type", "LevelManager"}},
                    {{"type", "AnimationManager"}, {"buttonArea", "@gamebuttons"}}}}},
-                readInclude("play_area.json"),
-                readInclude("letter_area.json"),
-                readInclude("sounds.json")}}}}};
+                {{"include", "main/play_area.json"}},
+                {{"include", "main/letter_area.json"}},
+                {{"include", "main/sounds.json"}}}}}}};
         loadSceneJson(doc.dump());
         find("gameAreaCanvas")->setActive(true);
         find("letterAreaCanvas")->setActive(true);

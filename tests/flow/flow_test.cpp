@@ -22,24 +22,13 @@
 #include "services/remote_config/fake_remote_config.hpp"
 #include "services/services.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/game_fixture.hpp"
 
 namespace qm {
 namespace {
 
-class FlowTest : public test::EngineFixture {
+class FlowTest : public test::GameFixture {
   protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Services::reset();
-        analytics = &Services::setAnalytics(std::make_unique<RecordingAnalytics>());
-        remote = &Services::setRemoteConfig(std::make_unique<FakeRemoteConfig>());
-        Log::takeLines();
-    }
-    void TearDown() override {
-        PermData::setContentDirOverride({});
-        EngineFixture::TearDown();
-        Services::reset();
-    }
 
     // The main scene in English, past its start-up, on the main menu.
     void startMain() {
@@ -83,8 +72,6 @@ class FlowTest : public test::EngineFixture {
     int storedInt(const std::string& key) { return engine().prefs().getInt(key, -1); }
 
     GlobalManager* gm = nullptr;
-    RecordingAnalytics* analytics = nullptr;
-    FakeRemoteConfig* remote = nullptr;
 };
 
 TEST_F(FlowTest, TenthQuestionGoesOnAndTheEleventhOpensTheSetPanelForFourSeconds) {

@@ -18,23 +18,13 @@
 #include "services/remote_config/fake_remote_config.hpp"
 #include "services/services.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/game_fixture.hpp"
 
 namespace qm {
 namespace {
 
-class GlobalManagerTest : public test::EngineFixture {
+class GlobalManagerTest : public test::GameFixture {
 protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Services::reset();
-        analytics = &Services::setAnalytics(std::make_unique<RecordingAnalytics>());
-        remote = &Services::setRemoteConfig(std::make_unique<FakeRemoteConfig>());
-        Log::takeLines();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        Services::reset();
-    }
     void startMain(const std::string& code = "EN") {
         engine().prefs().setString("gamelang", code);
         loadScene("Main");
@@ -52,8 +42,6 @@ protected:
     }
     float sliderValue(const std::string& path) { return find(path)->getComponent<Slider>()->value(); }
 
-    RecordingAnalytics* analytics = nullptr;
-    FakeRemoteConfig* remote = nullptr;
 };
 
 TEST_F(GlobalManagerTest, StartUpStepsHappenAtTheirTimes) {

@@ -15,24 +15,14 @@
 #include "services/remote_config/fake_remote_config.hpp"
 #include "services/services.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/game_fixture.hpp"
 #include "ui/game_buttons_manager.hpp"
 
 namespace qm::test {
 
 // The real main scene with the shipped content, and local analytics that record what was sent.
-class HintsTest : public EngineFixture {
+class HintsTest : public GameFixture {
   protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Services::reset();
-        analytics = &Services::setAnalytics(std::make_unique<RecordingAnalytics>());
-        Services::setRemoteConfig(std::make_unique<FakeRemoteConfig>());
-        Log::takeLines();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        Services::reset();
-    }
 
     // Loads "Main" and lets the start-up finish (menu built, loading panel gone).
     void startMain(const std::string& code = "EN") {
@@ -68,7 +58,6 @@ class HintsTest : public EngineFixture {
         return std::find(names.begin(), names.end(), event) != names.end();
     }
 
-    RecordingAnalytics* analytics = nullptr;
     GlobalManager* gm = nullptr;
     PermData* perm = nullptr;
     QuestionBase* store = nullptr;

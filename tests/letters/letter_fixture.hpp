@@ -25,6 +25,7 @@
 #include "services/remote_config/fake_remote_config.hpp"
 #include "services/services.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/game_fixture.hpp"
 
 namespace qm::test {
 
@@ -43,19 +44,8 @@ inline std::vector<std::string> characters(const std::string& text) {
     return out;
 }
 
-class LetterControlTest : public EngineFixture {
+class LetterControlTest : public GameFixture {
   protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Services::reset();
-        Services::setAnalytics(std::make_unique<RecordingAnalytics>());
-        remote = &Services::setRemoteConfig(std::make_unique<FakeRemoteConfig>());
-        Log::takeLines();
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        Services::reset();
-    }
 
     // The play screen on the current clue, after the letters have come in.
     void startPlay(bool piano = false, const std::string& code = "EN") {
@@ -156,7 +146,6 @@ class LetterControlTest : public EngineFixture {
         return std::find(lines.begin(), lines.end(), text) != lines.end();
     }
 
-    FakeRemoteConfig* remote = nullptr;
     GlobalManager* gm = nullptr;
     LetterControl* lc = nullptr;
     SceneObject* palet = nullptr;

@@ -23,35 +23,6 @@
 
 namespace qm::test {
 
-// Button bindings point at managers this small scene does not carry; the presenter's tests
-// need the layout only, so the bindings are left out.
-inline void dropBindings(nlohmann::json& j) {
-    if (j.is_object()) {
-        if (j.contains("type") && j["type"] == "Button")
-            for (const char* k : {"onClick", "onDown", "onUp", "onEnter", "onExit"}) j.erase(k);
-        for (auto& [k, v] : j.items()) dropBindings(v);
-    } else if (j.is_array()) {
-        for (auto& v : j) dropBindings(v);
-    }
-}
-
-// The game's shared styles, which the object files use as templates.
-inline nlohmann::json readTheme() {
-    std::ifstream in(std::string(QM_SOURCE_ASSET_DIR) + "/scenes/styles/theme.json", std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return nlohmann::json::parse(s.str());
-}
-
-inline nlohmann::json readSceneInclude(const std::string& name) {
-    std::ifstream in(std::string(QM_SOURCE_ASSET_DIR) + "/scenes/main/" + name, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(s.str());
-    dropBindings(j);
-    return j;
-}
-
 // A headless scene holding the controller (game state, question store, presenter), the play
 // screen and the letter area as the game ships them, and a main-menu level label.
 class LevelTest : public EngineFixture {
@@ -73,7 +44,9 @@ class LevelTest : public EngineFixture {
         if (!code.empty()) engine().prefs().setString("gamelang", code);
         nlohmann::json doc = {
             {"name", "Main"},
-            {"templates", readTheme()},
+            {"templateFiles", {"styles/theme.json"}},
+            // The screens' buttons lead to managers this small scene leaves out.
+            {"lenientHandlers", true},
             {"root",
              {{"name", "Main"},
               {"children",
@@ -83,8 +56,8 @@ class LevelTest : public EngineFixture {
                    {{"type", "QuestionBase"}},
                    {{"type", "LevelManager"}}}}},
                 {{"name", "mainLevelText"}, {"components", {{{"type", "Label"}}}}},
-                readSceneInclude("play_area.json"),
-                readSceneInclude("letter_area.json")}}}}};
+                {{"include", "main/play_area.json"}},
+                {{"include", "main/letter_area.json"}}}}}}};
         loadSceneJson(doc.dump());
         SceneObject* controller = find("controller");
         ASSERT_NE(controller, nullptr);

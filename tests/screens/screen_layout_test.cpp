@@ -25,6 +25,7 @@
 #include "services/remote_config/fake_remote_config.hpp"
 #include "services/services.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/game_fixture.hpp"
 
 namespace qm {
 namespace {
@@ -148,18 +149,8 @@ struct Fault {
     std::string line;  // the whole report
 };
 
-class ScreenLayoutTest : public test::EngineFixture, public ::testing::WithParamInterface<Edition> {
+class ScreenLayoutTest : public test::GameFixture, public ::testing::WithParamInterface<Edition> {
   protected:
-    void SetUp() override {
-        EngineFixture::SetUp();
-        Services::reset();
-        Services::setAnalytics(std::make_unique<RecordingAnalytics>());
-        Services::setRemoteConfig(std::make_unique<FakeRemoteConfig>());
-    }
-    void TearDown() override {
-        EngineFixture::TearDown();
-        Services::reset();
-    }
 
     const Edition& edition() const { return GetParam(); }
 

@@ -70,7 +70,9 @@ Scene& EngineFixture::loadSceneJson(const std::string& sceneJson) {
     auto doc = nlohmann::json::parse(sceneJson, nullptr, false);
     if (doc.is_discarded()) throw std::runtime_error("test scene is not valid JSON");
     SceneLoadError error;
-    auto built = SceneLoader::loadJson(*engine_, doc, "test-scene", error);
+    // Named as if it lay beside the game's scenes, so its "include" and "templateFiles" reach
+    // the game's own object files and styles.
+    auto built = SceneLoader::loadJson(*engine_, doc, engine_->assetPath("scenes/test-scene.json"), error);
     if (!built) throw std::runtime_error(error.text());
     engine_->scenes().activate(std::move(built));
     return scene();

@@ -24,7 +24,8 @@ protected:
     // What the device says its language is ("tr", "fr"); empty for none.
     void setDeviceLanguage(const std::string& code);
 
-    // Builds a scene from scene-file JSON text and makes it active. Fails the test on errors.
+    // Builds a scene from scene-file JSON text and makes it active; it may include the game's
+    // object files ("main/play_area.json") and styles. Throws with the loader's message on errors.
     Scene& loadSceneJson(const std::string& sceneJson);
     // Loads a scene file from the assets folder and makes it active.
     Scene& loadScene(const std::string& name);
