@@ -46,7 +46,6 @@ namespace qm {
 
 GlobalManager* GlobalManager::instance = nullptr;
 
-int GlobalManager::remoteValue(const std::string& key) { return RemoteDataManager::getData(key); }
 
 void GlobalManager::logEvent(const std::string& name) {
     if (eventController) eventController->logEvent(name);
@@ -311,9 +310,9 @@ void GlobalManager::mainModifier() {
         auto show = [](SceneObject* o, bool on) {
             if (o) o->setActive(on);
         };
-        if (remoteValue("newmain") == 1) {
+        if (RemoteDataManager::getData("newmain") == 1) {
             show(oldStartButton, false);
-            bool early = permData->currentLevelNo < remoteValue("newmainstart");
+            bool early = permData->currentLevelNo < RemoteDataManager::getData("newmainstart");
             show(singleStartButton, early);
             show(multiStartButton, !early);
             show(dailyPuzzleButton, !early);

@@ -223,8 +223,6 @@ public:
     // Restarts a sound when sounds are on.
     void playSound(AudioSource* source);
 
-    // A remote configuration value (never fails).
-    static int remoteValue(const std::string& key);
     void logEvent(const std::string& name);
 
     // Whether the daily puzzle mode owns the play screen.

@@ -18,6 +18,7 @@
 #include "game/letter_control.hpp"
 #include "game/level_manager.hpp"
 #include "game/question_base.hpp"
+#include "game/remote_data_manager.hpp"
 #include "lang/language_rules.hpp"
 #include "persistence/perm_data.hpp"
 #include "rewards/gift_manager.hpp"
@@ -250,9 +251,9 @@ void GlobalManager::rateUsPopup() {
         if (!permData) return;
         Log::debug("sessionStart " + std::to_string(permData->sessionStart));
         const int no = permData->currentQuestionNo;
-        const bool due = no == remoteValue("RateScreenShowLevelAndroid1") ||
-                         no == remoteValue("RateScreenShowLevelAndroid2") ||
-                         no == remoteValue("RateScreenShowLevelAndroid3");
+        const bool due = no == RemoteDataManager::getData("RateScreenShowLevelAndroid1") ||
+                         no == RemoteDataManager::getData("RateScreenShowLevelAndroid2") ||
+                         no == RemoteDataManager::getData("RateScreenShowLevelAndroid3");
         if (!due || permData->rateUsClicked) return;
         SceneObject* panel = scene().findByName("rateUsPanel");
         if (!panel) {
@@ -402,7 +403,7 @@ void GlobalManager::goNextHane() {
     calculateProgressBar(0);
     show(progressBarEffect, false);
 
-    if (next == remoteValue("newmainstart") && remoteValue("newmain") == 1) mainMenu();
+    if (next == RemoteDataManager::getData("newmainstart") && RemoteDataManager::getData("newmain") == 1) mainMenu();
 }
 
 void GlobalManager::openHouse() {
