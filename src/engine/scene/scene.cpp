@@ -119,7 +119,9 @@ void Scene::notifyDisabled(Component& c) {
 }
 
 void Scene::update(float dt) {
-    std::vector<Component*> active;
+    // Reused from frame to frame so a frame allocates nothing here.
+    std::vector<Component*>& active = frameComponents_;
+    active.clear();
     root_->collectComponents(active, true);
     // Starts first, in tree order, then updates: a component that another one's start creates
     // begins on the next frame.

@@ -77,6 +77,7 @@ private:
     std::map<std::string, std::shared_ptr<const nlohmann::json>> templates_;
     std::unordered_map<const SceneObject*, std::shared_ptr<const nlohmann::json>> definitions_;
     std::vector<SceneObject*> pendingDestroy_;
+    std::vector<Component*> frameComponents_;
     bool tornDown_ = false;
 };
 
