@@ -6,7 +6,7 @@ ARGS       ?=
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-fast bench clean install uninstall gallery
+.PHONY: all deps build run test test-fast bench clean install uninstall gallery format
 
 all: build
 
@@ -41,6 +41,10 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# Lays out every C++ file as .clang-format says (.ci/run checks it with scripts/check-format).
+format:
+	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
 
 # Installs the game for the current user under ~/.local (PREFIX=DIR to install elsewhere).
 install: build

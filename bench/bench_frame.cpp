@@ -25,7 +25,8 @@ void BM_HeadlessFrame(benchmark::State& state) {
     for (int p = 0; p < 100; ++p) {
         qm::SceneObject& panel = scene->root().createChild("panel" + std::to_string(p));
         objects.push_back(&panel);
-        for (int c = 0; c < 19; ++c) objects.push_back(&panel.createChild("item" + std::to_string(c)));
+        for (int c = 0; c < 19; ++c)
+            objects.push_back(&panel.createChild("item" + std::to_string(c)));
     }
     engine.scenes().activate(std::move(scene));
     qm::TweenManager& tw = engine.tweens();
@@ -38,7 +39,10 @@ void BM_HeadlessFrame(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(objects.size());
     state.counters["tweens"] = static_cast<double>(tw.activeCount());
 }
-BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HeadlessFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -24,7 +24,10 @@ void BM_LoadMainWithArt(benchmark::State& state) {
         renderer.render(*engine.scenes().active());
     }
 }
-BENCHMARK(BM_LoadMainWithArt)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadMainWithArt)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -45,7 +45,10 @@ void BM_ColdStartToMainMenu(benchmark::State& state) {
         benchmark::DoNotOptimize(engine.scenes().active());
     }
 }
-BENCHMARK(BM_ColdStartToMainMenu)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ColdStartToMainMenu)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -2,12 +2,12 @@
 #include <benchmark/benchmark.h>
 #include <atomic>
 #include <cstdlib>
-#include <new>
 #include <memory>
+#include <new>
 #include <vector>
 #include "engine/scene/scene_object.hpp"
-#include "engine/tween/tween_manager.hpp"
 #include "engine/time/scheduler.hpp"
+#include "engine/tween/tween_manager.hpp"
 using namespace qm;
 
 static void BM_Tweens500(benchmark::State& st) {
@@ -22,13 +22,22 @@ static void BM_Tweens500(benchmark::State& st) {
     for (int i = 0; i < 500; ++i) {
         SceneObject& o = *objs[i * 4];
         switch (i % 5) {
-            case 0: tw.move(o, {100.f, 50.f}, 1.0)->setLoops(-1, LoopType::Yoyo); break;
-            case 1: tw.scale(o, 2.f, 0.7)->setLoops(-1, LoopType::Yoyo); break;
-            case 2: tw.fade(o, 0.f, 0.5)->setLoops(-1, LoopType::Yoyo); break;
-            case 3: tw.moveWorld(o, Vec2{10.f, 10.f}, 0.9)->setLoops(-1, LoopType::Yoyo); break;
+            case 0:
+                tw.move(o, {100.f, 50.f}, 1.0)->setLoops(-1, LoopType::Yoyo);
+                break;
+            case 1:
+                tw.scale(o, 2.f, 0.7)->setLoops(-1, LoopType::Yoyo);
+                break;
+            case 2:
+                tw.fade(o, 0.f, 0.5)->setLoops(-1, LoopType::Yoyo);
+                break;
+            case 3:
+                tw.moveWorld(o, Vec2{10.f, 10.f}, 0.9)->setLoops(-1, LoopType::Yoyo);
+                break;
             case 4: {
                 auto s = tw.sequence();
-                s->append(tw.scale(o, 1.4f, 0.2)).append(tw.scale(o, 1.f, 0.1)).appendCallback([] {});
+                s->append(tw.scale(o, 1.4f, 0.2)).append(tw.scale(o, 1.f, 0.1)).appendCallback([] {
+                });
                 s->join(tw.rotate(o, 30.f, 0.3));
                 s->setLoops(-1);
                 break;

@@ -41,7 +41,10 @@ void BM_WindowPlayFrameDuringFlight(benchmark::State& state) {
         ++frameInFlight;
     }
 }
-BENCHMARK(BM_WindowPlayFrameDuringFlight)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_WindowPlayFrameDuringFlight)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -15,10 +15,10 @@
 #include "engine/log/log.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "persistence/perm_data.hpp"
-#include "services/service_settings.hpp"
-#include "services/services.hpp"
 #include "platform/headless/headless_runner.hpp"
 #include "platform/sdl/sdl_window.hpp"
+#include "services/service_settings.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 
@@ -36,7 +36,8 @@ std::vector<std::string> App::sceneList(Edition edition) {
 }
 
 std::string App::defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/quillmere";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/quillmere";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::string(home) + "/.local/share/quillmere";
     return ".quillmere";
@@ -47,7 +48,8 @@ std::string App::defaultAssetDir() {
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         // Beside the program (a build folder), or in the installed share folder.
-        for (fs::path candidate : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "share/quillmere/assets"})
+        for (fs::path candidate : {exe.parent_path() / "assets",
+                                   exe.parent_path().parent_path() / "share/quillmere/assets"})
             if (fs::is_directory(candidate / "scenes", ec)) return candidate.string();
     }
     return QM_BUILD_ASSET_DIR;
@@ -80,7 +82,8 @@ int App::run() {
         return 1;
     }
     if (!Log::openFile(options_.dataDir))
-        Log::warn("the log file in " + options_.dataDir + " cannot be opened; logging to the terminal only");
+        Log::warn("the log file in " + options_.dataDir +
+                  " cannot be opened; logging to the terminal only");
     if (!options_.lang.empty()) Device::setLanguageOverride(options_.lang);
     if (!options_.contentDir.empty()) PermData::setContentDirOverride(options_.contentDir);
     if (options_.script && !options_.window) {

@@ -12,7 +12,7 @@ class Engine;
 // The game program: settings, data folder, engine, edition and scene list, then either the
 // window or a script.
 class App {
-public:
+  public:
     explicit App(Options options);
     ~App();
     int run();
@@ -24,7 +24,7 @@ public:
     // The shipped files: beside the program, else the build's folder.
     static std::string defaultAssetDir();
 
-private:
+  private:
     bool prepareDataDir(std::string& error);
     std::string firstScene() const;
     int runScript();

@@ -79,8 +79,10 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
         } else if (a == "--edition") {
             const char* v = value("--edition");
             if (!v) return false;
-            if (std::strcmp(v, "standard") == 0) out.edition = Edition::Standard;
-            else if (std::strcmp(v, "dutch") == 0) out.edition = Edition::Dutch;
+            if (std::strcmp(v, "standard") == 0)
+                out.edition = Edition::Standard;
+            else if (std::strcmp(v, "dutch") == 0)
+                out.edition = Edition::Dutch;
             else {
                 error = "--edition is standard or dutch, not '" + std::string(v) + "'";
                 return false;
@@ -89,7 +91,8 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             const char* v = value("--size");
             if (!v) return false;
             int w = 0, h = 0;
-            if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 100 || h < 100 || w > 8000 || h > 8000) {
+            if (std::sscanf(v, "%dx%d", &w, &h) != 2 || w < 100 || h < 100 || w > 8000 ||
+                h > 8000) {
                 error = "--size is WIDTHxHEIGHT, such as 540x960";
                 return false;
             }

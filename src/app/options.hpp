@@ -19,7 +19,7 @@ struct Options {
     std::uint64_t seed = 0;             // 0: from the clock
     bool seedGiven = false;
     Edition edition = Edition::Standard;
-    int width = 540, height = 960;      // window size in pixels
+    int width = 540, height = 960;  // window size in pixels
     bool help = false;
     bool version = false;
 };

@@ -43,13 +43,17 @@ std::string nextWord(std::string& rest) {
 }
 
 std::string colourText(Color c) {
-    auto b = [](float v) { return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.f), 1.f) * 255)); };
+    auto b = [](float v) {
+        return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.f), 1.f) * 255));
+    };
     char buf[16];
     std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", b(c.r), b(c.g), b(c.b), b(c.a));
     return buf;
 }
 
-float round3(float v) { return std::round(v * 1000.f) / 1000.f; }
+float round3(float v) {
+    return std::round(v * 1000.f) / 1000.f;
+}
 
 // Compares what was found with what the script expects: numbers with a small tolerance,
 // lists element by element, everything else as text.
@@ -88,7 +92,9 @@ bool matches(const json& found, const std::string& expected) {
 ScriptRunner::ScriptRunner(Engine& engine, HeadlessRunner& runner, Hooks hooks, std::ostream& out)
     : engine_(engine), runner_(runner), hooks_(std::move(hooks)), out_(out) {}
 
-void ScriptRunner::print(const json& j) { out_ << j.dump() << std::endl; }
+void ScriptRunner::print(const json& j) {
+    out_ << j.dump() << std::endl;
+}
 
 bool ScriptRunner::fail(const std::string& cmd, const std::string& error) {
     print({{"cmd", cmd}, {"ok", false}, {"error", error}});
@@ -102,8 +108,10 @@ SceneObject* ScriptRunner::resolve(const std::string& path) {
 }
 
 void ScriptRunner::frame(bool moveTime) {
-    if (moveTime) runner_.frame();
-    else runner_.settle();
+    if (moveTime)
+        runner_.frame();
+    else
+        runner_.settle();
     if (hooks_.afterFrame) hooks_.afterFrame();
 }
 
@@ -128,7 +136,8 @@ json ScriptRunner::describe(SceneObject& o) {
     j["worldPosition"] = {round3(wp.x), round3(wp.y)};
     j["alpha"] = round3(o.worldAlpha());
     json value = nullptr;
-    if (auto* slider = o.getComponent<Slider>()) value = round3(slider->value());
+    if (auto* slider = o.getComponent<Slider>())
+        value = round3(slider->value());
     else if (auto* scroll = o.getComponent<ScrollView>()) {
         value = {round3(scroll->normalizedPosition().x), round3(scroll->normalizedPosition().y)};
     }
@@ -163,7 +172,8 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
         for (size_t i = 0; i < line.size(); ++i) {
             if (line[i] != '#') continue;
             bool wordStart = i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t';
-            bool indexSegment = i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1]));
+            bool indexSegment =
+                i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1]));
             if (wordStart && !indexSegment) {
                 cut = i;
                 break;
@@ -178,7 +188,8 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
     if (cmd == "wait") {
         char* end = nullptr;
         double s = std::strtod(rest.c_str(), &end);
-        if (rest.empty() || *end != '\0' || s < 0 || s > 36000) return fail(cmd, "wait needs seconds, such as 1.5");
+        if (rest.empty() || *end != '\0' || s < 0 || s > 36000)
+            return fail(cmd, "wait needs seconds, such as 1.5");
         long frames = std::lround(s / HeadlessRunner::kFrameSeconds);
         for (long i = 0; i < frames; ++i) frame(true);
         print({{"cmd", cmd}, {"ok", true}, {"seconds", s}});
@@ -274,9 +285,13 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
         } else if (type == Prefs::Type::Int) {
             print({{"cmd", cmd}, {"key", rest}, {"type", "int"}, {"value", prefs.getInt(rest)}});
         } else if (type == Prefs::Type::Float) {
-            print({{"cmd", cmd}, {"key", rest}, {"type", "float"}, {"value", prefs.getFloat(rest)}});
+            print(
+                {{"cmd", cmd}, {"key", rest}, {"type", "float"}, {"value", prefs.getFloat(rest)}});
         } else {
-            print({{"cmd", cmd}, {"key", rest}, {"type", "string"}, {"value", prefs.getString(rest)}});
+            print({{"cmd", cmd},
+                   {"key", rest},
+                   {"type", "string"},
+                   {"value", prefs.getString(rest)}});
         }
         return true;
     }
@@ -289,8 +304,12 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
         json d = describe(*o);
         if (!d.contains(field)) return fail(cmd, "unknown field '" + field + "'");
         if (!matches(d[field], rest)) {
-            print({{"cmd", cmd}, {"ok", false}, {"path", path}, {"field", field},
-                   {"expected", rest}, {"found", d[field]}});
+            print({{"cmd", cmd},
+                   {"ok", false},
+                   {"path", path},
+                   {"field", field},
+                   {"expected", rest},
+                   {"found", d[field]}});
             exitCode_ = 1;
             return false;
         }

@@ -18,7 +18,7 @@ class SceneObject;
 // "#" starts a comment. PATH is "/"-separated from the scene root; "#k" is the k-th child;
 // "@name" starts at the first active object of that name.
 class ScriptRunner {
-public:
+  public:
     struct Hooks {
         // Renders the current frame to a PNG file; false with a reason when it cannot.
         std::function<bool(const std::string& file, std::string& error)> screenshot;
@@ -38,7 +38,7 @@ public:
     // The JSON that `dump` prints for an object.
     static nlohmann::json describe(SceneObject& object);
 
-private:
+  private:
     void print(const nlohmann::json& j);
     bool fail(const std::string& cmd, const std::string& error);
     SceneObject* resolve(const std::string& path);

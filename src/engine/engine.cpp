@@ -21,11 +21,14 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine* Engine::current() { return g_current; }
+Engine* Engine::current() {
+    return g_current;
+}
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     uint64_t seed = config_.seed;
-    if (seed == 0) seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    if (seed == 0)
+        seed = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     rng_.seed(seed);
     clock_ = std::make_unique<GameClock>();
     scheduler_ = std::make_unique<Scheduler>();
@@ -105,6 +108,8 @@ void Engine::forgetOwner(const void* owner) {
     keys_->removeOwner(owner);
 }
 
-void Engine::forgetTarget(const SceneObject* target) { tweens_->killTarget(target); }
+void Engine::forgetTarget(const SceneObject* target) {
+    tweens_->killTarget(target);
+}
 
 }  // namespace qm

@@ -34,7 +34,7 @@ struct EngineConfig {
 // The frame, in order: input (fed by the platform) -> pointer events -> timed tasks -> tweens ->
 // HTTP completions -> component updates -> deferred destroys. The platform renders afterwards.
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -74,7 +74,7 @@ public:
     // The engine of the running game, for code without a component at hand.
     static Engine* current();
 
-private:
+  private:
     EngineConfig config_;
     std::mt19937_64 rng_;
     std::unique_ptr<GameClock> clock_;

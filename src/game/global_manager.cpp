@@ -15,9 +15,9 @@
 #include "engine/ui/slider.hpp"
 #include "game/animation_manager.hpp"
 #include "game/diamond_manager.hpp"
+#include "game/fbase_manager.hpp"
 #include "game/ipucu_manager.hpp"
 #include "game/letter_control.hpp"
-#include "game/fbase_manager.hpp"
 #include "game/level_manager.hpp"
 #include "game/question_base.hpp"
 #include "game/remote_data_manager.hpp"
@@ -45,7 +45,6 @@
 namespace qm {
 
 GlobalManager* GlobalManager::instance = nullptr;
-
 
 void GlobalManager::logEvent(const std::string& name) {
     if (eventController) eventController->logEvent(name);
@@ -77,16 +76,26 @@ void GlobalManager::readFields(FieldReader& f) {
     f.ref("adDiamondText", adDiamondText, true);
     // Screens of features that come later are optional here, so the scene can grow with them.
     for (auto [name, slot] : std::initializer_list<std::pair<const char*, SceneObject**>>{
-             {"gameGiftArea", &gameGiftArea},       {"shuffleButton", &shuffleButton},
-             {"fireworksPanel", &fireworksPanel},   {"endOfSetPanel", &endOfSetPanel},
-             {"setRankarea", &setRankarea},         {"diamondEarnPanel", &diamondEarnPanel},
-             {"finishPanel", &finishPanel},         {"haneScreen", &haneScreen},
-             {"haneContainer", &haneContainer},     {"haneTemplate", &haneTemplate},
-             {"mainScreen", &mainScreen},           {"inboxScreen", &inboxScreen},
-             {"bilgiDeposuScreen", &bilgiDeposuScreen}, {"gameInfoBox", &gameInfoBox},
-             {"haneAlert", &haneAlert},             {"adNotLoadedPanel", &adNotLoadedPanel},
-             {"askFriendInfoBox", &askFriendInfoBox}, {"diamondEffect", &diamondEffect},
-             {"diamondEffect2", &diamondEffect2},   {"starPoint", &starPoint},
+             {"gameGiftArea", &gameGiftArea},
+             {"shuffleButton", &shuffleButton},
+             {"fireworksPanel", &fireworksPanel},
+             {"endOfSetPanel", &endOfSetPanel},
+             {"setRankarea", &setRankarea},
+             {"diamondEarnPanel", &diamondEarnPanel},
+             {"finishPanel", &finishPanel},
+             {"haneScreen", &haneScreen},
+             {"haneContainer", &haneContainer},
+             {"haneTemplate", &haneTemplate},
+             {"mainScreen", &mainScreen},
+             {"inboxScreen", &inboxScreen},
+             {"bilgiDeposuScreen", &bilgiDeposuScreen},
+             {"gameInfoBox", &gameInfoBox},
+             {"haneAlert", &haneAlert},
+             {"adNotLoadedPanel", &adNotLoadedPanel},
+             {"askFriendInfoBox", &askFriendInfoBox},
+             {"diamondEffect", &diamondEffect},
+             {"diamondEffect2", &diamondEffect2},
+             {"starPoint", &starPoint},
              {"starTemplate", &starTemplate}})
         f.ref(name, *slot, true);
     f.ref("coinSong", coinSong, true);
@@ -167,7 +176,8 @@ void GlobalManager::start() {
         adButton = gameAreaCanvas->findPath("gamebuttons/ingameadbutton/adback/ad");
     }
     if (!permData || !questionBase) {
-        Log::error("GlobalManager: the controller lacks PermData or QuestionBase; the game cannot start");
+        Log::error(
+            "GlobalManager: the controller lacks PermData or QuestionBase; the game cannot start");
         return;
     }
     permData->initPermData();
@@ -262,7 +272,8 @@ void GlobalManager::mainMenu() {
     if (scoreManager) scoreManager->updateScore(true);
     setLevelText();
     int house = permData->currentLevelNo;
-    SceneObject* info = mainmenuAreaCanvas ? mainmenuAreaCanvas->findPath("main/haneinfo") : nullptr;
+    SceneObject* info =
+        mainmenuAreaCanvas ? mainmenuAreaCanvas->findPath("main/haneinfo") : nullptr;
     if (info) {
         SceneObject* img = info->findChild("haneimg");
         SceneObject* name = info->findChild("hanename");
@@ -285,7 +296,8 @@ void GlobalManager::mainMenu() {
                 } catch (const std::exception& e) {
                     Log::error(std::string("mainMenu: ") + e.what());
                 }
-                label->setText(std::to_string(permData->currentQuestionIndex + 1) + "/" + std::to_string(count));
+                label->setText(std::to_string(permData->currentQuestionIndex + 1) + "/" +
+                               std::to_string(count));
             }
         }
     }
@@ -391,7 +403,8 @@ void GlobalManager::calculateProgressBar(int nextVal) {
         float value = 1.f;
         if (permData->gameFinished != 1) {
             int count = questionBase->getCurrentSetQuestionCount();
-            value = count > 0 ? static_cast<float>(nextVal + permData->currentQuestionIndex) / static_cast<float>(count)
+            value = count > 0 ? static_cast<float>(nextVal + permData->currentQuestionIndex) /
+                                    static_cast<float>(count)
                               : 0.f;
         }
         if (progressBarSlider) progressBarSlider->setValue(value);
@@ -410,11 +423,14 @@ std::string GlobalManager::numberFormatter(int val) {
     } else {
         text = std::to_string(val);
     }
-    for (size_t at = text.find(".0k"); at != std::string::npos; at = text.find(".0k")) text.replace(at, 3, "k");
+    for (size_t at = text.find(".0k"); at != std::string::npos; at = text.find(".0k"))
+        text.replace(at, 3, "k");
     return text;
 }
 
-bool GlobalManager::soundsOn() const { return permData && permData->sounds == 1; }
+bool GlobalManager::soundsOn() const {
+    return permData && permData->sounds == 1;
+}
 
 void GlobalManager::playSound(AudioSource* source) {
     if (!source || !soundsOn()) return;
@@ -422,7 +438,9 @@ void GlobalManager::playSound(AudioSource* source) {
     source->play();
 }
 
-void GlobalManager::playClap() { playSound(clapsSound); }
+void GlobalManager::playClap() {
+    playSound(clapsSound);
+}
 
 void GlobalManager::stopClap() {
     if (clapsSound && clapsSound->isPlaying()) clapsSound->stop();
@@ -440,7 +458,11 @@ void GlobalManager::stopCoinSound() {
     if (coinSong && coinSong->isPlaying()) coinSong->stop();
 }
 
-void GlobalManager::printData(const std::string& text) { Log::debug(text); }
-void GlobalManager::printIt(const std::string& text) { Log::debug(text); }
+void GlobalManager::printData(const std::string& text) {
+    Log::debug(text);
+}
+void GlobalManager::printIt(const std::string& text) {
+    Log::debug(text);
+}
 
 }  // namespace qm

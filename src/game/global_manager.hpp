@@ -47,7 +47,7 @@ class FBaseManager;
 // It is large, so its code is split by feature: global_manager.cpp (start-up, menu, play screen),
 // global_manager_flow.cpp (what follows an answer, shuffle), global_manager_hane.cpp (house map).
 class GlobalManager : public Component {
-public:
+  public:
     static constexpr int STATE_GAMING = 0;
     static constexpr int STATE_GAME_OVER = 1;
     static constexpr int STATE_LEVEL_FINISHED = 2;
@@ -228,7 +228,7 @@ public:
     // Whether the daily puzzle mode owns the play screen.
     bool dailyActive() const;
 
-private:
+  private:
     // --- answer flow ---
     bool randomMode() const;
     int questionLeftNow() const;

@@ -403,7 +403,9 @@ void GlobalManager::goNextHane() {
     calculateProgressBar(0);
     show(progressBarEffect, false);
 
-    if (next == RemoteDataManager::getData("newmainstart") && RemoteDataManager::getData("newmain") == 1) mainMenu();
+    if (next == RemoteDataManager::getData("newmainstart") &&
+        RemoteDataManager::getData("newmain") == 1)
+        mainMenu();
 }
 
 void GlobalManager::openHouse() {

@@ -69,10 +69,10 @@ constexpr std::array<NameRow, LevelManager::kLibraryCount> kLibraryNames{{
 
 // The Dutch edition's own names, for the players of the Dutch scene.
 constexpr std::array<const char*, LevelManager::kHouseCount> kDutchHouseNames{
-    "Beginners",     "Nieuwkomers",    "Amateurs",     "Stagiairs",      "Woordliefhebbers",
-    "Woordveteranen", "Puzzelaars",    "Professionals", "Experts",       "Vaste Puzzelaars",
-    "Woordprofessoren", "Meesters",    "Legendes",     "Genieën",        "Geleerden",
-    "Woordstrijders", "Puzzelhelden",  "Woordheren",   "Woordviziers",   "Woordkeizers"};
+    "Beginners",        "Nieuwkomers",  "Amateurs",      "Stagiairs",    "Woordliefhebbers",
+    "Woordveteranen",   "Puzzelaars",   "Professionals", "Experts",      "Vaste Puzzelaars",
+    "Woordprofessoren", "Meesters",     "Legendes",      "Genieën",      "Geleerden",
+    "Woordstrijders",   "Puzzelhelden", "Woordheren",    "Woordviziers", "Woordkeizers"};
 constexpr std::array<const char*, LevelManager::kLibraryCount> kDutchLibraryNames{
     "Geest", "Brein", "Logica", "Wetenschap", "Cultuur", "Leven"};
 

@@ -11,7 +11,9 @@ std::string storedCode(Engine& engine) {
     return engine.prefs().getString(kStoredCodeKey, "");
 }
 
-std::string sceneName(Engine& engine) { return engine.scenes().activeName(); }
+std::string sceneName(Engine& engine) {
+    return engine.scenes().activeName();
+}
 
 Lang contentLanguage(std::string_view stored, std::string_view scene) {
     if (stored == "EN") return Lang::EN;
@@ -22,7 +24,9 @@ Lang contentLanguage(std::string_view stored, std::string_view scene) {
     return Lang::TR;
 }
 
-Lang contentLanguage(Engine& engine) { return contentLanguage(storedCode(engine), sceneName(engine)); }
+Lang contentLanguage(Engine& engine) {
+    return contentLanguage(storedCode(engine), sceneName(engine));
+}
 
 Lang storedCodeLanguage(std::string_view stored) {
     if (stored == "EN") return Lang::EN;
@@ -33,7 +37,9 @@ Lang storedCodeLanguage(std::string_view stored) {
     return Lang::TR;
 }
 
-Lang storedCodeLanguage(Engine& engine) { return storedCodeLanguage(storedCode(engine)); }
+Lang storedCodeLanguage(Engine& engine) {
+    return storedCodeLanguage(storedCode(engine));
+}
 
 std::string scenePrefix(std::string_view scene) {
     std::string s(scene);
@@ -44,30 +50,46 @@ std::string scenePrefix(std::string_view scene) {
     return s.substr(a, b - a + 1);
 }
 
-std::string scenePrefix(Engine& engine) { return scenePrefix(sceneName(engine)); }
+std::string scenePrefix(Engine& engine) {
+    return scenePrefix(sceneName(engine));
+}
 
 const char* code(Lang lang) {
     switch (lang) {
-        case Lang::TR: return "TR";
-        case Lang::EN: return "EN";
-        case Lang::ES: return "ES";
-        case Lang::DE: return "DE";
-        case Lang::RU: return "RU";
-        case Lang::DU: return "DU";
+        case Lang::TR:
+            return "TR";
+        case Lang::EN:
+            return "EN";
+        case Lang::ES:
+            return "ES";
+        case Lang::DE:
+            return "DE";
+        case Lang::RU:
+            return "RU";
+        case Lang::DU:
+            return "DU";
     }
     return "TR";
 }
 
-std::string keySuffix(Lang lang) { return lang == Lang::TR ? std::string() : std::string(code(lang)); }
+std::string keySuffix(Lang lang) {
+    return lang == Lang::TR ? std::string() : std::string(code(lang));
+}
 
 std::string serverSuffix(Lang lang) {
     switch (lang) {
-        case Lang::TR: return "";
-        case Lang::EN: return "En";
-        case Lang::ES: return "Es";
-        case Lang::DE: return "De";
-        case Lang::RU: return "Ru";
-        case Lang::DU: return "Du";
+        case Lang::TR:
+            return "";
+        case Lang::EN:
+            return "En";
+        case Lang::ES:
+            return "Es";
+        case Lang::DE:
+            return "De";
+        case Lang::RU:
+            return "Ru";
+        case Lang::DU:
+            return "Du";
     }
     return "";
 }

@@ -36,7 +36,9 @@ std::string scenePrefix(Engine& engine);
 // "TR", "EN", ...
 const char* code(Lang lang);
 // The column of a language in the game's text tables: TR, EN, ES, DE, RU, DU.
-inline size_t column(Lang lang) { return static_cast<size_t>(lang); }
+inline size_t column(Lang lang) {
+    return static_cast<size_t>(lang);
+}
 // The code used in per-language keys and file names: empty for Turkish.
 std::string keySuffix(Lang lang);
 // The suffix of the content server's file names: "" for Turkish, "En", "Es", "De", "Ru", "Du".

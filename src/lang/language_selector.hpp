@@ -11,7 +11,7 @@ class LoadManager;
 // The loader scene's language step: on the first run it fixes the language from the device,
 // or asks with six buttons; then it hands over to the main scene.
 class LanguageSelector : public Component {
-public:
+  public:
     const char* typeName() const override { return "LanguageSelector"; }
     void readFields(FieldReader& f) override;
     void registerHandlers(HandlerRegistry& h) override;
@@ -33,7 +33,7 @@ public:
     std::string language = "nolang";
     LoadManager* lm = nullptr;
 
-private:
+  private:
     void choose(const std::string& code);
     void handOver();
 };

@@ -14,7 +14,9 @@ void LoadManager::readFields(FieldReader& f) {
     f.ref("slider", slider);
 }
 
-float LoadManager::sliderValueFor(float progress) { return std::clamp(progress / 0.9f, 0.f, 1.f); }
+float LoadManager::sliderValueFor(float progress) {
+    return std::clamp(progress / 0.9f, 0.f, 1.f);
+}
 
 void LoadManager::LoadLevel(int sceneIndex) {
     if (loadingScreen) loadingScreen->setActive(true);

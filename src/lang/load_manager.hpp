@@ -11,7 +11,7 @@ class AsyncSceneLoad;
 
 // Loads a scene of the list behind the loading screen and drives its progress bar.
 class LoadManager : public Component {
-public:
+  public:
     const char* typeName() const override { return "LoadManager"; }
     void readFields(FieldReader& f) override;
     void update(float dt) override;
@@ -28,7 +28,7 @@ public:
     SceneObject* loadingScreen = nullptr;
     Slider* slider = nullptr;
 
-private:
+  private:
     std::shared_ptr<AsyncSceneLoad> load_;
 };
 

@@ -7,9 +7,8 @@ namespace qm {
 // Not built yet: the operations the controller calls exist and do nothing, so the start-up
 // and play flows run end to end until this feature arrives.
 class RankManager : public Component {
-public:
+  public:
     const char* typeName() const override { return "RankManager"; }
-
 };
 
 }  // namespace qm

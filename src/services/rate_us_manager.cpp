@@ -23,7 +23,8 @@ void RateUsManager::readFields(FieldReader& f) {
 }
 
 void RateUsManager::registerHandlers(HandlerRegistry& h) {
-    for (int k = 1; k <= 5; ++k) h.add(*this, "clickButton" + std::to_string(k), [this, k] { clickButton(k); });
+    for (int k = 1; k <= 5; ++k)
+        h.add(*this, "clickButton" + std::to_string(k), [this, k] { clickButton(k); });
     h.add(*this, "rateIt", [this] { rateIt(); });
     h.add(*this, "closeIt", [this] { closeIt(); });
 }
@@ -39,8 +40,10 @@ void RateUsManager::fadeButtonOut(SceneObject* img) {
 void RateUsManager::clickButton(int k) {
     SceneObject* stars[] = {button1, button2, button3, button4, button5};
     for (int i = 0; i < 5; ++i) {
-        if (i < k) fadeButtonIn(stars[i]);
-        else fadeButtonOut(stars[i]);
+        if (i < k)
+            fadeButtonIn(stars[i]);
+        else
+            fadeButtonOut(stars[i]);
     }
     lastClicked = k;
 }

@@ -10,7 +10,7 @@ class SceneObject;
 // The five-star rate-us panel that the play flow opens at a few question counts: good ratings
 // go to the game's store page, low ones only end the prompts.
 class RateUsManager : public Component {
-public:
+  public:
     const char* typeName() const override { return "RateUsManager"; }
     void readFields(FieldReader& f) override;
     void registerHandlers(HandlerRegistry& h) override;

@@ -17,8 +17,8 @@
 #include "lang/language_rules.hpp"
 #include "persistence/perm_data.hpp"
 #include "ranks/score_manager.hpp"
-#include "services/service_settings.hpp"
 #include "services/admost_manager.hpp"
+#include "services/service_settings.hpp"
 
 namespace qm {
 

@@ -7,7 +7,7 @@ namespace qm {
 // Not built yet: the operations the controller calls exist and do nothing, so the start-up
 // and play flows run end to end until this feature arrives.
 class InboxManager : public Component {
-public:
+  public:
     const char* typeName() const override { return "InboxManager"; }
     void initList() {}
 };

@@ -40,7 +40,8 @@ class AnimationTest : public test::EngineFixture {
         nlohmann::json doc = {
             {"name", "Main"},
             {"templateFiles", {"styles/theme.json"}},
-            // The screens' buttons lead to managers this scene leaves out; the animations need none.
+            // The screens' buttons lead to managers this scene leaves out; the animations need
+            // none.
             {"lenientHandlers", true},
             {"root",
              {{"name", "Main"},

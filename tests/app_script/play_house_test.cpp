@@ -18,7 +18,7 @@ namespace {
 
 // The game as a child process we talk to one command at a time.
 class Session {
-public:
+  public:
     Session(const std::string& args) {
         int in[2], out[2];
         if (pipe(in) != 0 || pipe(out) != 0) return;
@@ -28,7 +28,8 @@ public:
             dup2(out[1], 1);
             close(in[1]);
             close(out[0]);
-            std::string cmd = std::string(QM_BINARY_DIR) + "/quillmere --script - " + args + " 2>/dev/null";
+            std::string cmd =
+                std::string(QM_BINARY_DIR) + "/quillmere --script - " + args + " 2>/dev/null";
             execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -54,31 +55,34 @@ public:
         return nlohmann::json::parse(line, nullptr, false);
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     FILE* to_ = nullptr;
     FILE* from_ = nullptr;
 };
 
-qm::Question q(int id, const char* clue, const char* answer) { return {id, clue, answer}; }
+qm::Question q(int id, const char* clue, const char* answer) {
+    return {id, clue, answer};
+}
 
 TEST(PlayHouse, AScriptSwipesEveryAnswerOfAHouseAndReachesTheNextHouse) {
     qm::test::TempDir content;
-    qm::HouseMap file1{{1, {q(1, "Opposite of cold", "WARM"), q(2, "A domestic feline", "CATS"),
-                            q(3, "Frozen water", "ICED")}},
+    qm::HouseMap file1{{1,
+                        {q(1, "Opposite of cold", "WARM"), q(2, "A domestic feline", "CATS"),
+                         q(3, "Frozen water", "ICED")}},
                        {2, {q(4, "Not closed", "OPEN"), q(5, "A large body of water", "LAKE")}}};
     qm::HouseMap file2{{21, {q(6, "Shelf of books", "READ"), q(7, "Paper pages", "BOOK")}}};
     std::ofstream(content.path() + "/zorvellaDataEN.json") << qm::ContentCodec::encode(file1);
     std::ofstream(content.path() + "/zorvellaData2EN.json") << qm::ContentCodec::encode(file2);
     qm::test::TempDir data;
-    Session game("--lang en --seed 11 --data-dir " + data.path() + " --content-dir " + content.path());
+    Session game("--lang en --seed 11 --data-dir " + data.path() + " --content-dir " +
+                 content.path());
 
     ASSERT_EQ(game.run("wait 5")["ok"], true);
     ASSERT_EQ(game.run("tap @oldStartButton")["ok"], true);
     game.run("wait 1");
-    std::map<std::string, std::string> answers{{"Opposite of cold", "WARM"},
-                                               {"A domestic feline", "CATS"},
-                                               {"Frozen water", "ICED"}};
+    std::map<std::string, std::string> answers{
+        {"Opposite of cold", "WARM"}, {"A domestic feline", "CATS"}, {"Frozen water", "ICED"}};
     for (int i = 0; i < 3; ++i) {
         std::string clue = game.run("dump @questionText")["text"];
         ASSERT_TRUE(answers.count(clue)) << clue;
@@ -87,7 +91,8 @@ TEST(PlayHouse, AScriptSwipesEveryAnswerOfAHouseAndReachesTheNextHouse) {
         // Find each letter on the palette, wherever the shuffle put it.
         std::map<char, std::vector<int>> where;
         for (int k = 1; k <= 4; ++k) {
-            std::string t = game.run("dump @palet4/letter" + std::to_string(k) + "/button/Text")["text"];
+            std::string t =
+                game.run("dump @palet4/letter" + std::to_string(k) + "/button/Text")["text"];
             ASSERT_EQ(t.size(), 1u);
             where[t[0]].push_back(k);
         }

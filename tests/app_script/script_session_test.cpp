@@ -19,11 +19,12 @@ struct ScriptRun {
     std::vector<nlohmann::json> lines;
 };
 
-ScriptRun runScript(const std::string& script, const std::string& dataDir, const std::string& extra = "") {
+ScriptRun runScript(const std::string& script, const std::string& dataDir,
+                    const std::string& extra = "") {
     std::string scriptFile = dataDir + "/session.txt";
     std::ofstream(scriptFile) << script;
-    std::string cmd = std::string(QM_BINARY_DIR) + "/quillmere --script " + scriptFile + " --data-dir " +
-                      dataDir + " --seed 7 " + extra + " 2>/dev/null";
+    std::string cmd = std::string(QM_BINARY_DIR) + "/quillmere --script " + scriptFile +
+                      " --data-dir " + dataDir + " --seed 7 " + extra + " 2>/dev/null";
     ScriptRun run;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return run;
@@ -52,9 +53,11 @@ TEST(ScriptSession, DemoSceneEndToEndWithScreenshot) {
         "expect counter text Played 1×\n"
         "dump @playButton/#0\n"
         "prefs missing.key\n"
-        "screenshot " + shot + "\n"
-        "quit\n"
-        "wait 1\n",
+        "screenshot " +
+            shot +
+            "\n"
+            "quit\n"
+            "wait 1\n",
         dir.path(), "--scene Demo");
     ASSERT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.lines.size(), 8u);  // nothing runs after quit
@@ -76,7 +79,8 @@ TEST(ScriptSession, DemoSceneEndToEndWithScreenshot) {
 
 TEST(ScriptSession, FailedExpectationStopsWithExitOneAndSaysWhatWasFound) {
     qm::test::TempDir dir;
-    ScriptRun run = runScript("expect counter text Something else\nwait 1\n", dir.path(), "--scene Demo");
+    ScriptRun run =
+        runScript("expect counter text Something else\nwait 1\n", dir.path(), "--scene Demo");
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.lines.size(), 1u);
     EXPECT_EQ(run.lines[0]["ok"], false);
@@ -99,8 +103,9 @@ TEST(ScriptSession, UnusableDataFolderExitsWithOneClearLine) {
     qm::test::TempDir dir;
     std::string blocker = dir.path() + "/file";
     std::ofstream(blocker) << "x";
-    std::string cmd = std::string(QM_BINARY_DIR) + "/quillmere --script - --scene Demo --data-dir " +
-                      blocker + "/sub < /dev/null 2>&1";
+    std::string cmd = std::string(QM_BINARY_DIR) +
+                      "/quillmere --script - --scene Demo --data-dir " + blocker +
+                      "/sub < /dev/null 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_TRUE(p);
     char buf[1024];

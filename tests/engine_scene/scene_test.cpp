@@ -53,7 +53,7 @@ struct Probe : Component {
 };
 
 class SceneTest : public test::EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         ComponentRegistry::global().add<Probe>();
@@ -116,9 +116,12 @@ TEST_F(SceneTest, BrokenFilesNameTheFileAndTheObject) {
          "names missing object 'missing/x'"},
         {R"({"root": {"name": "R", "children": [{"name": "a", "components": [{"type": "Probe", "onPoke": "Nobody.here"}]}]}})",
          "names missing handler 'Nobody.here'"},
-        {R"({"root": {"name": "R", "children": [{"name": "a", "position": "left"}]}})", "must be [x, y]"},
-        {R"({"root": {"name": "R", "children": [{"components": []}]}})", "needs a non-empty \"name\""},
-        {R"({"root": {"name": "R", "children": [{"name": "a", "use": "ghost"}]}})", "unknown template"},
+        {R"({"root": {"name": "R", "children": [{"name": "a", "position": "left"}]}})",
+         "must be [x, y]"},
+        {R"({"root": {"name": "R", "children": [{"components": []}]}})",
+         "needs a non-empty \"name\""},
+        {R"({"root": {"name": "R", "children": [{"name": "a", "use": "ghost"}]}})",
+         "unknown template"},
         {R"({"nothing": 1})", "\"root\""},
     };
     for (const Case& c : cases) {
@@ -147,7 +150,8 @@ TEST_F(SceneTest, LifeCycleOrderAndEnableHooks) {
     loadSceneJson(kGood);
     auto& log = *Probe::sharedLog();
     // Awake for every component, enable only for active ones; start on the first frame.
-    EXPECT_EQ(log, (std::vector<std::string>{"controller:awake", "hidden:awake", "controller:enable"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"controller:awake", "hidden:awake", "controller:enable"}));
     log.clear();
     settle();
     EXPECT_EQ(log, (std::vector<std::string>{"controller:start"}));
@@ -163,7 +167,8 @@ TEST_F(SceneTest, LifeCycleOrderAndEnableHooks) {
     // Destroying waits for the end of the frame, and stops the component's timed tasks.
     auto* probe = hidden->getComponent<Probe>();
     bool fired = false;
-    engine().scheduler().after(0.5, [&] { fired = true; }, probe);
+    engine().scheduler().after(
+        0.5, [&] { fired = true; }, probe);
     hidden->destroy();
     EXPECT_TRUE(find("hidden") == nullptr);  // a destroyed object is not found any more
     EXPECT_TRUE(log.empty());
@@ -214,7 +219,8 @@ TEST_F(SceneTest, AsyncLoadReportsProgressThenReplacesTheScene) {
     std::ofstream(scenes + "/One.json") << R"({"name": "One", "root": {"name": "One"}})";
     std::ofstream(scenes + "/Two.json") << R"({"name": "Two", "root": {"name": "Two", "children": [
         {"name": "part", "include": "two_part.json"}]}})";
-    std::ofstream(scenes + "/two_part.json") << R"({"name": "ignored", "children": [{"name": "inner"}]})";
+    std::ofstream(scenes + "/two_part.json")
+        << R"({"name": "ignored", "children": [{"name": "inner"}]})";
     config_.assetDir = dir.path();
     restart();
     engine().scenes().setSceneList({"One", "Two"});
@@ -243,14 +249,16 @@ TEST_F(SceneTest, SharedTemplateFilesStyleEveryScene) {
     std::filesystem::create_directories(dir.path() + "/styles");
     std::ofstream(dir.path() + "/styles/theme.json")
         << R"({"title": {"name": "title", "size": [300, 40], "components": [{"type": "Label", "fontSize": 30}]}})";
-    std::ofstream(dir.path() + "/S.json") << R"({"templateFiles": ["styles/theme.json"], "root": {"name": "S",
+    std::ofstream(dir.path() + "/S.json")
+        << R"({"templateFiles": ["styles/theme.json"], "root": {"name": "S",
         "children": [{"name": "heading", "use": "title"}]}})";
     SceneLoadError error;
     auto scene = SceneLoader::loadFile(engine(), dir.path() + "/S.json", error);
     ASSERT_TRUE(scene) << error.text();
     EXPECT_EQ(scene->find("heading")->size(), Vec2(300, 40));
     // A styled label keeps the style's font and brings its own text.
-    std::ofstream(dir.path() + "/T.json") << R"({"templateFiles": ["styles/theme.json"], "root": {"name": "T",
+    std::ofstream(dir.path() + "/T.json")
+        << R"({"templateFiles": ["styles/theme.json"], "root": {"name": "T",
         "children": [{"name": "caption", "use": "title",
                       "components": [{"type": "Label", "text": "Hello"}, {"type": "Probe", "count": 2}]}]}})";
     auto styled = SceneLoader::loadFile(engine(), dir.path() + "/T.json", error);
@@ -261,7 +269,8 @@ TEST_F(SceneTest, SharedTemplateFilesStyleEveryScene) {
     EXPECT_FLOAT_EQ(label->fontSize(), 30.f);
     EXPECT_EQ(styled->find("caption")->getComponent<Probe>()->count, 2);
     EXPECT_EQ(styled->find("caption")->components().size(), 2u);
-    std::ofstream(dir.path() + "/Bad.json") << R"({"templateFiles": ["../x.json"], "root": {"name": "B"}})";
+    std::ofstream(dir.path() + "/Bad.json")
+        << R"({"templateFiles": ["../x.json"], "root": {"name": "B"}})";
     EXPECT_FALSE(SceneLoader::loadFile(engine(), dir.path() + "/Bad.json", error));
     EXPECT_NE(error.text().find("relative name"), std::string::npos);
 }

@@ -29,7 +29,6 @@ namespace {
 
 class FlowTest : public test::GameFixture {
   protected:
-
     // The main scene in English, past its start-up, on the main menu.
     void startMain() {
         engine().prefs().setString("gamelang", "EN");

@@ -24,7 +24,7 @@ namespace qm {
 namespace {
 
 class GlobalManagerTest : public test::GameFixture {
-protected:
+  protected:
     void startMain(const std::string& code = "EN") {
         engine().prefs().setString("gamelang", code);
         loadScene("Main");
@@ -40,8 +40,9 @@ protected:
         SceneObject* o = find(path);
         return o && o->activeInHierarchy();
     }
-    float sliderValue(const std::string& path) { return find(path)->getComponent<Slider>()->value(); }
-
+    float sliderValue(const std::string& path) {
+        return find(path)->getComponent<Slider>()->value();
+    }
 };
 
 TEST_F(GlobalManagerTest, StartUpStepsHappenAtTheirTimes) {
@@ -50,7 +51,9 @@ TEST_F(GlobalManagerTest, StartUpStepsHappenAtTheirTimes) {
     ASSERT_NE(gm, nullptr);
     advance(2.0 / 60);  // the consent step reports back over the next frames
     auto lines = Log::takeLines();
-    auto at = [&](const std::string& l) { return std::find(lines.begin(), lines.end(), l) - lines.begin(); };
+    auto at = [&](const std::string& l) {
+        return std::find(lines.begin(), lines.end(), l) - lines.begin();
+    };
     ASSERT_LT(at("*** UMP PASSED!"), static_cast<long>(lines.size()));
     EXPECT_LT(at("*** UMP PASSED!"), at("*** Startup2 starting"));
     EXPECT_LT(at("*** Startup2 starting"), at("*** Startup2 Fin"));
@@ -98,9 +101,9 @@ TEST_F(GlobalManagerTest, NumberFormatter) {
     struct {
         int in;
         const char* out;
-    } cases[] = {{0, "0"},       {999, "999"},       {1000, "1k"},         {1050, "1k"},
-                 {1234, "1.2k"}, {1999, "1.9k"},     {999999, "999.9k"},   {1000000, "1.0M"},
-                 {2345678, "2.3M"}};
+    } cases[] = {{0, "0"},           {999, "999"},      {1000, "1k"},
+                 {1050, "1k"},       {1234, "1.2k"},    {1999, "1.9k"},
+                 {999999, "999.9k"}, {1000000, "1.0M"}, {2345678, "2.3M"}};
     for (auto& c : cases) EXPECT_EQ(GlobalManager::numberFormatter(c.in), c.out) << c.in;
 }
 
@@ -176,7 +179,7 @@ TEST_F(GlobalManagerTest, MissingContentStopsTheStartWithAClearLine) {
 
 // The loader scene's first-run language choice.
 class LoaderTest : public test::EngineFixture {
-protected:
+  protected:
     void TearDown() override {
         setDeviceLanguage("");
         EngineFixture::TearDown();
@@ -239,7 +242,7 @@ namespace qm {
 namespace {
 
 class RateUsTest : public GlobalManagerTest {
-protected:
+  protected:
     void openPanel() {
         startMain();
         advance(4.1);

@@ -23,7 +23,6 @@ namespace qm::test {
 // The real main scene with the shipped content, and local analytics that record what was sent.
 class HintsTest : public GameFixture {
   protected:
-
     // Loads "Main" and lets the start-up finish (menu built, loading panel gone).
     void startMain(const std::string& code = "EN") {
         engine().prefs().setString("gamelang", code);

@@ -143,7 +143,8 @@ TEST_F(InstallTest, InstalledGameRunsFromItsInstalledAssets) {
     std::ofstream(loader) << scene;
 
     std::string script = dir.path() + "/session.txt";
-    std::ofstream(script) << "wait 1\nexpect langSelectArea/emblem/title text Installed copy\nquit\n";
+    std::ofstream(script)
+        << "wait 1\nexpect langSelectArea/emblem/title text Installed copy\nquit\n";
     ShellRun run =
         shell("cd / && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
               shellQuoted(prefix + "/bin/quillmere") + " --script " + shellQuoted(script) +

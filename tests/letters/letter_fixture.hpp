@@ -46,7 +46,6 @@ inline std::vector<std::string> characters(const std::string& text) {
 
 class LetterControlTest : public GameFixture {
   protected:
-
     // The play screen on the current clue, after the letters have come in.
     void startPlay(bool piano = false, const std::string& code = "EN") {
         remote->remoteValues["pianolettersound"] = piano ? 1 : 0;

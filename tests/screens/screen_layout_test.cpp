@@ -151,7 +151,6 @@ struct Fault {
 
 class ScreenLayoutTest : public test::GameFixture, public ::testing::WithParamInterface<Edition> {
   protected:
-
     const Edition& edition() const { return GetParam(); }
 
     // The edition's main scene past its start-up, on the main menu.
@@ -390,8 +389,8 @@ TEST_P(ScreenLayoutTest, RunTimeTextsFitWhereTheyShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, ScreenLayoutTest, ::testing::ValuesIn(kEditions),
-                         [](const ::testing::TestParamInfo<Edition>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Edition>& p) {
+                             return std::string(p.param.name);
                          });
 
 }  // namespace

@@ -149,8 +149,8 @@ TEST_P(ScreenScriptTest, EachScreenOfASessionShowsTheLanguagesWords) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenScriptTest, ::testing::ValuesIn(kSessions),
-                         [](const ::testing::TestParamInfo<Session>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Session>& p) {
+                             return std::string(p.param.name);
                          });
 
 }  // namespace

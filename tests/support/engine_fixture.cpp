@@ -4,10 +4,10 @@
 
 #include "app/register_components.hpp"
 #include "engine/device/device.hpp"
+#include "engine/input/pointer_input.hpp"
 #include "engine/scene/scene_loader.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "platform/headless/headless_runner.hpp"
-#include "engine/input/pointer_input.hpp"
 
 namespace qm::test {
 
@@ -64,7 +64,9 @@ void EngineFixture::setEdition(bool dutch) {
     engine_->scenes().setSceneList({"Loader", dutch_ ? "MainDU" : "Main"});
 }
 
-void EngineFixture::setDeviceLanguage(const std::string& code) { Device::setLanguageOverride(code); }
+void EngineFixture::setDeviceLanguage(const std::string& code) {
+    Device::setLanguageOverride(code);
+}
 
 Scene& EngineFixture::loadSceneJson(const std::string& sceneJson) {
     auto doc = nlohmann::json::parse(sceneJson, nullptr, false);
@@ -72,7 +74,8 @@ Scene& EngineFixture::loadSceneJson(const std::string& sceneJson) {
     SceneLoadError error;
     // Named as if it lay beside the game's scenes, so its "include" and "templateFiles" reach
     // the game's own object files and styles.
-    auto built = SceneLoader::loadJson(*engine_, doc, engine_->assetPath("scenes/test-scene.json"), error);
+    auto built =
+        SceneLoader::loadJson(*engine_, doc, engine_->assetPath("scenes/test-scene.json"), error);
     if (!built) throw std::runtime_error(error.text());
     engine_->scenes().activate(std::move(built));
     return scene();

@@ -11,7 +11,7 @@ namespace qm::test {
 
 // A headless game engine on a fresh temporary data folder, with virtual time.
 class EngineFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -43,7 +43,7 @@ protected:
 
     EngineConfig config_;
 
-private:
+  private:
     void makeEngine();
     std::unique_ptr<Engine> engine_;
     std::string dataDir_;
@@ -52,12 +52,12 @@ private:
 
 // A temporary folder removed when the object goes.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -13,7 +13,7 @@ namespace qm::test {
 // The engine fixture with the game's outside services replaced by doubles: analytics that
 // record what was sent, and remote configuration the test steers. The log starts empty.
 class GameFixture : public EngineFixture {
-protected:
+  protected:
     void SetUp() override {
         EngineFixture::SetUp();
         Services::reset();

@@ -180,20 +180,20 @@ std::vector<Candidate> TurkishWordnet::load(const std::string& root) {
         // Proper names are written with a capital; the lexicon marks the rest.
         auto u = Alphabet::decode(literal);
         if (Alphabet::lower(Lang::TR, u) != u) continue;
-        std::string root = literal;
+        std::string lemma = literal;
         bool verb = false;
         for (const char* ending : {"mek", "mak"}) {
             std::string_view e(ending);
-            if (root.size() > e.size() + 1 &&
-                root.compare(root.size() - e.size(), e.size(), e) == 0) {
-                auto it = lexicon.find(root.substr(0, root.size() - e.size()));
+            if (lemma.size() > e.size() + 1 &&
+                lemma.compare(lemma.size() - e.size(), e.size(), e) == 0) {
+                auto it = lexicon.find(lemma.substr(0, lemma.size() - e.size()));
                 if (it != lexicon.end() && it->second.count("CL_FIIL")) {
-                    root = it->first;
+                    lemma = it->first;
                     verb = true;
                 }
             }
         }
-        auto it = lexicon.find(root);
+        auto it = lexicon.find(lemma);
         if (it == lexicon.end()) continue;
         const auto& flags = it->second;
         if (flags.count("IS_KIS") || flags.count("IS_UU") || flags.count("IS_UUU")) continue;
@@ -214,7 +214,7 @@ std::vector<Candidate> TurkishWordnet::load(const std::string& root) {
                 c.definitions.end())
                 c.definitions.push_back(s.definition);
         }
-        auto h = history.find(root);
+        auto h = history.find(lemma);
         int inHistory = h == history.end() ? 0 : h->second;
         auto f = corpus.find(literal);
         int frequency = f == corpus.end() ? 0 : f->second;

@@ -21,9 +21,10 @@ void DemoController::registerHandlers(HandlerRegistry& h) {
 
 void DemoController::awake() {
     // A rising three-note chime, made here rather than shipped.
-    auto samples = SoundSynth::arpeggio({SoundSynth::noteFrequency(72), SoundSynth::noteFrequency(76),
-                                         SoundSynth::noteFrequency(79)},
-                                        0.08f, 0.5f);
+    auto samples =
+        SoundSynth::arpeggio({SoundSynth::noteFrequency(72), SoundSynth::noteFrequency(76),
+                              SoundSynth::noteFrequency(79)},
+                             0.08f, 0.5f);
     SoundSynth::normalize(samples, 0.7f);
     chime_.setClip(AudioClip::fromSamples(std::move(samples)));
 }

@@ -12,7 +12,7 @@ class Label;
 // The engine's own sample screen: a button that plays a tweened sequence with a sound, so the
 // window, input, tweens and sound can be seen working without the game.
 class DemoController : public Component {
-public:
+  public:
     const char* typeName() const override { return "DemoController"; }
     void readFields(FieldReader& f) override;
     void registerHandlers(HandlerRegistry& h) override;
@@ -23,7 +23,7 @@ public:
     SceneObject* star = nullptr;
     Label* counterLabel = nullptr;
 
-private:
+  private:
     SoundSource chime_;
     int plays_ = 0;
 };

@@ -14,7 +14,8 @@ void AudioSource::readFields(FieldReader& f) {
 }
 
 void AudioSource::awake() {
-    if (!clip_.empty()) source_.setClip(SoundLibrary::global().get(clip_, engine().config().assetDir));
+    if (!clip_.empty())
+        source_.setClip(SoundLibrary::global().get(clip_, engine().config().assetDir));
     source_.setVolume(volume_);
     source_.setPitch(pitch_);
     source_.setLoop(loop_);

@@ -9,7 +9,7 @@ namespace qm {
 // A sound placed in a scene: a clip by name (see SoundLibrary) with volume, pitch and loop.
 // Game code decides whether sounds are on before calling play().
 class AudioSource : public Component {
-public:
+  public:
     const char* typeName() const override { return "AudioSource"; }
     void readFields(FieldReader& f) override;
     void awake() override;
@@ -26,7 +26,7 @@ public:
     // How often play() was called (tests check which sounds a flow played).
     int playCount() const { return plays_; }
 
-private:
+  private:
     std::string clip_;
     float volume_ = 1.f;
     float pitch_ = 1.f;

@@ -10,7 +10,7 @@ class AudioClip;
 // Clips by name, so scene files can name a sound the game makes in code ("synth:coin") as
 // easily as a file ("sounds/click.wav", relative to the asset folder).
 class SoundLibrary {
-public:
+  public:
     static SoundLibrary& global();
 
     void add(const std::string& name, std::shared_ptr<AudioClip> clip);
@@ -20,7 +20,7 @@ public:
     std::shared_ptr<AudioClip> get(const std::string& name, const std::string& assetDir);
     void clear() { clips_.clear(); }
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<AudioClip>> clips_;
 };
 

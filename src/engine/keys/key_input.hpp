@@ -14,7 +14,7 @@ struct KeyEvent {
 };
 
 class KeyInput {
-public:
+  public:
     using Listener = std::function<void(const KeyEvent&)>;
 
     // Queued by the platform or the script runner; delivered in the next frame.
@@ -36,7 +36,7 @@ public:
 
     void dispatch();
 
-private:
+  private:
     struct Entry {
         int id;
         const void* owner;

@@ -20,10 +20,14 @@ LogState& state() {
 
 const char* levelName(Log::Level level) {
     switch (level) {
-        case Log::Level::Debug: return "debug";
-        case Log::Level::Info: return "info";
-        case Log::Level::Warn: return "warn";
-        case Log::Level::Error: return "error";
+        case Log::Level::Debug:
+            return "debug";
+        case Log::Level::Info:
+            return "info";
+        case Log::Level::Warn:
+            return "warn";
+        case Log::Level::Error:
+            return "error";
     }
     return "info";
 }
@@ -44,10 +48,18 @@ void Log::write(Level level, std::string_view line) {
     }
 }
 
-void Log::debug(std::string_view line) { write(Level::Debug, line); }
-void Log::info(std::string_view line) { write(Level::Info, line); }
-void Log::warn(std::string_view line) { write(Level::Warn, line); }
-void Log::error(std::string_view line) { write(Level::Error, line); }
+void Log::debug(std::string_view line) {
+    write(Level::Debug, line);
+}
+void Log::info(std::string_view line) {
+    write(Level::Info, line);
+}
+void Log::warn(std::string_view line) {
+    write(Level::Warn, line);
+}
+void Log::error(std::string_view line) {
+    write(Level::Error, line);
+}
 
 bool Log::openFile(const std::string& folder) {
     LogState& s = state();
@@ -56,9 +68,13 @@ bool Log::openFile(const std::string& folder) {
     return s.file.is_open();
 }
 
-void Log::closeFile() { state().file.close(); }
+void Log::closeFile() {
+    state().file.close();
+}
 
-void Log::setStderrLevel(Level level) { state().stderrLevel = level; }
+void Log::setStderrLevel(Level level) {
+    state().stderrLevel = level;
+}
 
 std::vector<std::string> Log::takeLines() {
     std::vector<std::string> out;

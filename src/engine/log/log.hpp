@@ -8,7 +8,7 @@ namespace qm {
 // The game's debug log: every line goes to stderr and, once a data folder is known, to
 // "quillmere.log" inside it. Lines are diagnostics only; never pass a password or a request body.
 class Log {
-public:
+  public:
     enum class Level { Debug, Info, Warn, Error };
 
     static void debug(std::string_view line);

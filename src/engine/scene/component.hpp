@@ -22,7 +22,7 @@ class RenderContext;
 //   onDisable   - each time it stops being active in the hierarchy
 //   onDestroy   - once, when its object is destroyed; its timed tasks and tweens stop with it
 class Component {
-public:
+  public:
     virtual ~Component() = default;
 
     // The type name used in scene files ("Label", "GlobalManager").
@@ -52,7 +52,7 @@ public:
     void setEnabled(bool value);
     bool isActiveAndEnabled() const;
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* object_ = nullptr;

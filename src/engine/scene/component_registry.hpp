@@ -13,7 +13,7 @@ namespace qm {
 // the game registers its managers at start-up (explicitly: static registrars would be dropped
 // by the linker from static libraries).
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Component>()>;
 
     static ComponentRegistry& global();
@@ -23,12 +23,14 @@ public:
         T probe;
         factories_[probe.typeName()] = [] { return std::make_unique<T>(); };
     }
-    void add(const std::string& typeName, Factory factory) { factories_[typeName] = std::move(factory); }
+    void add(const std::string& typeName, Factory factory) {
+        factories_[typeName] = std::move(factory);
+    }
     std::unique_ptr<Component> create(const std::string& typeName) const;
     bool has(const std::string& typeName) const { return factories_.count(typeName) > 0; }
     std::vector<std::string> names() const;
 
-private:
+  private:
     std::map<std::string, Factory> factories_;
 };
 

@@ -11,37 +11,48 @@ void FieldReader::typeError(const char* name, const char* expected) {
 void FieldReader::field(const char* name, int& out) {
     auto it = entry_.find(name);
     if (it == entry_.end()) return;
-    if (it->is_number()) out = it->get<int>();
-    else typeError(name, "a number");
+    if (it->is_number())
+        out = it->get<int>();
+    else
+        typeError(name, "a number");
 }
 
 void FieldReader::field(const char* name, float& out) {
     auto it = entry_.find(name);
     if (it == entry_.end()) return;
-    if (it->is_number()) out = it->get<float>();
-    else typeError(name, "a number");
+    if (it->is_number())
+        out = it->get<float>();
+    else
+        typeError(name, "a number");
 }
 
 void FieldReader::field(const char* name, double& out) {
     auto it = entry_.find(name);
     if (it == entry_.end()) return;
-    if (it->is_number()) out = it->get<double>();
-    else typeError(name, "a number");
+    if (it->is_number())
+        out = it->get<double>();
+    else
+        typeError(name, "a number");
 }
 
 void FieldReader::field(const char* name, bool& out) {
     auto it = entry_.find(name);
     if (it == entry_.end()) return;
-    if (it->is_boolean()) out = it->get<bool>();
-    else if (it->is_number_integer()) out = it->get<int>() != 0;
-    else typeError(name, "true or false");
+    if (it->is_boolean())
+        out = it->get<bool>();
+    else if (it->is_number_integer())
+        out = it->get<int>() != 0;
+    else
+        typeError(name, "true or false");
 }
 
 void FieldReader::field(const char* name, std::string& out) {
     auto it = entry_.find(name);
     if (it == entry_.end()) return;
-    if (it->is_string()) out = it->get<std::string>();
-    else typeError(name, "a text");
+    if (it->is_string())
+        out = it->get<std::string>();
+    else
+        typeError(name, "a text");
 }
 
 void FieldReader::field(const char* name, Vec2& out) {
@@ -100,7 +111,8 @@ void FieldReader::pushPath(const char* name, const std::string& path, bool optio
     refs_.push_back({name, path, optional, std::move(assign)});
 }
 
-void FieldReader::pushRef(const char* name, bool optional, std::function<bool(SceneObject*)> assign) {
+void FieldReader::pushRef(const char* name, bool optional,
+                          std::function<bool(SceneObject*)> assign) {
     auto it = entry_.find(name);
     if (it == entry_.end()) {
         pushPath(name, std::string("@") + name, optional, std::move(assign));
@@ -154,7 +166,8 @@ void FieldReader::handler(const char* name, HandlerBinding& out) {
             const json& a = (*it)["arg"];
             out.arg = a.is_string() ? a.get<std::string>() : a.dump();
         }
-        if (it->contains("target") && (*it)["target"].is_string()) out.target = (*it)["target"].get<std::string>();
+        if (it->contains("target") && (*it)["target"].is_string())
+            out.target = (*it)["target"].get<std::string>();
     } else {
         return typeError(name, "a handler name");
     }

@@ -18,7 +18,7 @@ namespace qm {
 // so a manager's field `mainDiamondBar` finds the object "mainDiamondBar". References and
 // handler bindings are resolved after the whole scene is built.
 class FieldReader {
-public:
+  public:
     struct PendingRef {
         std::string field;
         std::string path;
@@ -78,11 +78,12 @@ public:
     std::vector<PendingHandler>& pendingHandlers() { return handlers_; }
     const std::vector<std::string>& errors() const { return errors_; }
 
-private:
+  private:
     void pushRef(const char* name, bool optional, std::function<bool(SceneObject*)> assign);
     void pushPath(const char* name, const std::string& path, bool optional,
                   std::function<bool(SceneObject*)> assign);
-    void forEachListPath(const char* name, const std::function<void(const std::string&, size_t)>& fn);
+    void forEachListPath(const char* name,
+                         const std::function<void(const std::string&, size_t)>& fn);
     void typeError(const char* name, const char* expected);
 
     const nlohmann::json& entry_;

@@ -9,7 +9,7 @@ class Component;
 
 // Named actions that buttons in scene files bind to ("GlobalManager.startGame").
 class HandlerRegistry {
-public:
+  public:
     using Handler = std::function<void(const std::string& arg)>;
 
     // The first registration of a name stands: with several components of one type, a binding
@@ -22,7 +22,7 @@ public:
     bool call(const std::string& name, const std::string& arg = {}) const;
     void clear() { handlers_.clear(); }
 
-private:
+  private:
     std::map<std::string, Handler> handlers_;
 };
 

@@ -8,8 +8,12 @@
 
 namespace qm {
 
-Scene& Component::scene() const { return *object_->scene(); }
-Engine& Component::engine() const { return object_->scene()->engine(); }
+Scene& Component::scene() const {
+    return *object_->scene();
+}
+Engine& Component::engine() const {
+    return object_->scene()->engine();
+}
 
 void Component::setEnabled(bool value) {
     if (enabled_ == value) return;
@@ -38,14 +42,17 @@ Scene::Scene(Engine& engine, std::string name, Vec2 screenSize)
     root_->rect_.size = {0.f, 0.f};
 }
 
-Scene::~Scene() { teardown(); }
+Scene::~Scene() {
+    teardown();
+}
 
 SceneObject* Scene::find(std::string_view path) {
     if (path.empty()) return root_.get();
     if (path[0] == '/') path.remove_prefix(1);
     if (!path.empty() && path[0] == '@') {
         size_t slash = path.find('/');
-        std::string_view name = path.substr(1, slash == std::string_view::npos ? path.npos : slash - 1);
+        std::string_view name =
+            path.substr(1, slash == std::string_view::npos ? path.npos : slash - 1);
         SceneObject* start = findByName(name);
         if (!start) return nullptr;
         if (slash == std::string_view::npos) return start;
@@ -54,13 +61,16 @@ SceneObject* Scene::find(std::string_view path) {
     return root_->findPath(path);
 }
 
-SceneObject* Scene::findByName(std::string_view name) { return root_->findByName(name, true); }
+SceneObject* Scene::findByName(std::string_view name) {
+    return root_->findByName(name, true);
+}
 
 void Scene::addTemplate(const std::string& name, nlohmann::json definition) {
     templates_[name] = std::make_shared<const nlohmann::json>(std::move(definition));
 }
 
-void Scene::rememberDefinition(const SceneObject& object, std::shared_ptr<const nlohmann::json> def) {
+void Scene::rememberDefinition(const SceneObject& object,
+                               std::shared_ptr<const nlohmann::json> def) {
     definitions_[&object] = std::move(def);
 }
 
@@ -133,12 +143,15 @@ void Scene::update(float dt) {
         }
     }
     for (Component* c : active) {
-        if (c->started_ && c->enabled_ && !c->object().isDestroyed() && c->object().activeInHierarchy())
+        if (c->started_ && c->enabled_ && !c->object().isDestroyed() &&
+            c->object().activeInHierarchy())
             c->update(dt);
     }
 }
 
-void Scene::scheduleDestroy(SceneObject& object) { pendingDestroy_.push_back(&object); }
+void Scene::scheduleDestroy(SceneObject& object) {
+    pendingDestroy_.push_back(&object);
+}
 
 void Scene::destroyTree(SceneObject& object) {
     // Mark the whole subtree first, so hooks that destroy a descendant do not queue it again.
@@ -177,7 +190,8 @@ void Scene::flushDestroyed() {
             destroyTree(*o);
             if (o->parent_) {
                 auto& sib = o->parent_->children_;
-                auto it = std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == o; });
+                auto it =
+                    std::find_if(sib.begin(), sib.end(), [&](auto& c) { return c.get() == o; });
                 if (it != sib.end()) sib.erase(it);
             }
         }

@@ -16,7 +16,7 @@ class Engine;
 // One loaded scene: its object tree, the handlers its components offer, the templates its file
 // defines, and the life cycle of its components.
 class Scene {
-public:
+  public:
     Scene(Engine& engine, std::string name, Vec2 screenSize = {540.f, 960.f});
     ~Scene();
     Scene(const Scene&) = delete;
@@ -65,7 +65,7 @@ public:
     void notifyEnabled(Component& component);
     void notifyDisabled(Component& component);
 
-private:
+  private:
     void destroyTree(SceneObject& object);
 
     Engine& engine_;

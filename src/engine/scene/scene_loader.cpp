@@ -33,7 +33,7 @@ struct BuildContext {
     std::vector<std::shared_ptr<json>> keepAlive;  // component entries the readers point into
     SceneLoadError* error;
     int depth = 0;
-    std::string baseDir;  // where "include" paths start
+    std::string baseDir;           // where "include" paths start
     bool lenientHandlers = false;  // test scenes built from parts of the game's screens
 };
 
@@ -54,7 +54,8 @@ bool readInclude(BuildContext& ctx, const json& def, json& out, const std::strin
     if (!inc.is_string()) return fail(ctx, where, "\"include\" must be a file name");
     std::string rel = inc.get<std::string>();
     if (rel.empty() || rel[0] == '/' || rel.find("..") != std::string::npos)
-        return fail(ctx, where, "include '" + rel + "' must be a relative name inside the scenes folder");
+        return fail(ctx, where,
+                    "include '" + rel + "' must be a relative name inside the scenes folder");
     std::string path = ctx.baseDir + "/" + rel;
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail(ctx, where, "include '" + rel + "' cannot be read");
@@ -94,7 +95,8 @@ json mergeComponents(const json& styled, const json& own) {
         bool placed = false;
         if (entry.is_object() && entry.contains("type")) {
             for (size_t i = 0; i < merged.size() && !placed; ++i) {
-                if (taken[i] || !merged[i].is_object() || merged[i].value("type", json()) != entry["type"])
+                if (taken[i] || !merged[i].is_object() ||
+                    merged[i].value("type", json()) != entry["type"])
                     continue;
                 for (auto& [k, v] : entry.items()) merged[i][k] = v;
                 taken[i] = placed = true;
@@ -115,7 +117,8 @@ bool expandTemplate(BuildContext& ctx, const json& def, json& out, const std::st
         out = def;
         return true;
     }
-    const json* tpl = use->is_string() ? ctx.scene.templateDefinition(use->get<std::string>()) : nullptr;
+    const json* tpl =
+        use->is_string() ? ctx.scene.templateDefinition(use->get<std::string>()) : nullptr;
     if (!tpl) return fail(ctx, where, "unknown template " + use->dump());
     json base = *tpl;
     if (base.contains("use")) {
@@ -254,11 +257,13 @@ bool resolve(BuildContext& ctx, SceneObject* subtreeRoot) {
             if (!target) target = ctx.scene.find(r.path);
             if (!target) {
                 if (r.optional) continue;
-                return fail(ctx, where, "field '" + r.field + "' names missing object '" + r.path + "'");
+                return fail(ctx, where,
+                            "field '" + r.field + "' names missing object '" + r.path + "'");
             }
             if (!r.assign(target))
-                return fail(ctx, where, "field '" + r.field + "': object '" + r.path +
-                                            "' lacks the component the field needs");
+                return fail(ctx, where,
+                            "field '" + r.field + "': object '" + r.path +
+                                "' lacks the component the field needs");
         }
         for (auto& h : p.reader->pendingHandlers()) {
             const HandlerRegistry::Handler* fn = nullptr;
@@ -266,21 +271,23 @@ bool resolve(BuildContext& ctx, SceneObject* subtreeRoot) {
             if (!h.binding->target.empty()) {
                 SceneObject* t = ctx.scene.find(h.binding->target);
                 if (!t)
-                    return fail(ctx, where, "field '" + h.field + "' targets missing object '" +
-                                                h.binding->target + "'");
+                    return fail(ctx, where,
+                                "field '" + h.field + "' targets missing object '" +
+                                    h.binding->target + "'");
                 for (auto& c : t->components()) c->registerHandlers(own);
                 fn = own.find(h.binding->name);
             } else {
                 fn = ctx.scene.handlers().find(h.binding->name);
             }
             if (!fn && ctx.lenientHandlers) {
-                Log::debug("scene " + ctx.file + ": '" + h.binding->name + "' is not offered here; " +
-                           where + " stays unbound");
+                Log::debug("scene " + ctx.file + ": '" + h.binding->name +
+                           "' is not offered here; " + where + " stays unbound");
                 continue;
             }
             if (!fn)
-                return fail(ctx, where, "field '" + h.field + "' names missing handler '" +
-                                            h.binding->name + "'");
+                return fail(
+                    ctx, where,
+                    "field '" + h.field + "' names missing handler '" + h.binding->name + "'");
             h.binding->fn = *fn;
         }
     }
@@ -341,7 +348,9 @@ std::unique_ptr<Scene> SceneLoader::loadJson(Engine& engine, const json& doc,
         for (const json& f : *it) {
             std::string rel = f.is_string() ? f.get<std::string>() : std::string();
             if (rel.empty() || rel[0] == '/' || rel.find("..") != std::string::npos) {
-                error = {fileLabel, "", "template file " + f.dump() + " must be a relative name inside the scenes folder"};
+                error = {fileLabel, "",
+                         "template file " + f.dump() +
+                             " must be a relative name inside the scenes folder"};
                 return nullptr;
             }
             std::string path = dirOf(fileLabel) + "/" + rel;
@@ -350,8 +359,9 @@ std::unique_ptr<Scene> SceneLoader::loadJson(Engine& engine, const json& doc,
             ss << in.rdbuf();
             json tdoc = in ? json::parse(ss.str(), nullptr, false) : json();
             if (!in || tdoc.is_discarded() || !tdoc.is_object()) {
-                error = {fileLabel, "", "template file '" + rel + "' " +
-                                            (!in ? std::string("cannot be read") : parseErrorText(ss.str()))};
+                error = {fileLabel, "",
+                         "template file '" + rel + "' " +
+                             (!in ? std::string("cannot be read") : parseErrorText(ss.str()))};
                 return nullptr;
             }
             for (auto& [k, v] : tdoc.items()) scene->addTemplate(k, v);
@@ -373,7 +383,8 @@ std::unique_ptr<Scene> SceneLoader::loadJson(Engine& engine, const json& doc,
 
 SceneObject* SceneLoader::instantiate(Scene& scene, const json& definition, SceneObject* parent) {
     SceneLoadError error;
-    BuildContext ctx{scene, scene.file().empty() ? scene.name() : scene.file(), &scene, {}, {}, &error};
+    BuildContext ctx{scene, scene.file().empty() ? scene.name() : scene.file(), &scene, {}, {},
+                     &error};
     ctx.baseDir = dirOf(scene.file());
     SceneObject* obj = build(ctx, definition, parent);
     if (obj && resolve(ctx, obj)) {

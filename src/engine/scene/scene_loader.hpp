@@ -36,7 +36,7 @@ struct SceneLoadError {
 //     "components": [ { "type": "Button", "onClick": "GameButtonsManager.ipucu", ... } ],
 //     "children": [ ...objects... ] }
 class SceneLoader {
-public:
+  public:
     // Parses and builds the scene in two passes: objects and fields, then references and
     // handler bindings. On failure returns nullptr and fills `error`; nothing is half-built.
     // Components are not awoken: the caller does that when the scene becomes active.

@@ -16,7 +16,9 @@ SceneManager::~SceneManager() {
     if (active_) active_->teardown();
 }
 
-void SceneManager::setSceneList(std::vector<std::string> names) { list_ = std::move(names); }
+void SceneManager::setSceneList(std::vector<std::string> names) {
+    list_ = std::move(names);
+}
 
 int SceneManager::indexOf(const std::string& name) const {
     for (size_t i = 0; i < list_.size(); ++i)
@@ -79,7 +81,8 @@ void SceneManager::update() {
         }
         case 1: {
             // Frame 2: parse it.
-            auto doc = std::make_unique<nlohmann::json>(nlohmann::json::parse(load->text_, nullptr, false));
+            auto doc = std::make_unique<nlohmann::json>(
+                nlohmann::json::parse(load->text_, nullptr, false));
             if (doc->is_discarded()) {
                 std::string why = SceneLoader::parseErrorText(load->text_);
                 load->error_ = {load->path_, "", why};

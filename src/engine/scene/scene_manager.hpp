@@ -15,14 +15,14 @@ class Engine;
 // read and built, like the platforms the design was made for; the new scene replaces the old
 // one at the end of the frame in which the load finishes.
 class AsyncSceneLoad {
-public:
+  public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool failed() const { return !error_.message.empty(); }
     const SceneLoadError& error() const { return error_; }
     const std::string& sceneName() const { return name_; }
 
-private:
+  private:
     friend class SceneManager;
     std::string name_;
     std::string path_;
@@ -37,7 +37,7 @@ private:
 
 // The scene list (by position and by name), the active scene, and scene loads.
 class SceneManager {
-public:
+  public:
     explicit SceneManager(Engine& engine);
     ~SceneManager();
 
@@ -68,7 +68,7 @@ public:
     // Told about every failed load (the app logs it; with no scene at all it exits).
     std::function<void(const SceneLoadError&)> onLoadFailed;
 
-private:
+  private:
     void fail(AsyncSceneLoad& load);
 
     Engine& engine_;

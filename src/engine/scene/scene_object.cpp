@@ -1,8 +1,8 @@
 #include "engine/scene/scene_object.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 #include "engine/scene/scene.hpp"
 
@@ -12,12 +12,18 @@ namespace {
 unsigned long long g_dirty = 1;
 }
 
-void SceneObject::markDirty() { ++g_dirty; }
-unsigned long long SceneObject::dirtyCounter() { return g_dirty; }
+void SceneObject::markDirty() {
+    ++g_dirty;
+}
+unsigned long long SceneObject::dirtyCounter() {
+    return g_dirty;
+}
 
 SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 
-SceneObject::~SceneObject() { token_->alive = false; }
+SceneObject::~SceneObject() {
+    token_->alive = false;
+}
 
 bool SceneObject::activeInHierarchy() const {
     for (const SceneObject* o = this; o; o = o->parent_)
@@ -207,7 +213,8 @@ Affine SceneObject::parentToLocal() const {
     Rect pr = parentRect();
     Vec2 psize = pr.size();
     // The pivot sits between the anchors in proportion to the pivot itself.
-    Vec2 anchorRef = pr.min + (rect_.anchorMin + (rect_.anchorMax - rect_.anchorMin) * rect_.pivot) * psize;
+    Vec2 anchorRef =
+        pr.min + (rect_.anchorMin + (rect_.anchorMax - rect_.anchorMin) * rect_.pivot) * psize;
     Vec2 pivotAt = anchorRef + rect_.position;
     return Affine::translate(pivotAt) * Affine::rotate(rect_.rotation) * Affine::scale(rect_.scale);
 }
@@ -218,7 +225,9 @@ Affine SceneObject::worldMatrix() const {
     return m;
 }
 
-Vec2 SceneObject::worldPosition() const { return worldMatrix().apply({0.f, 0.f}); }
+Vec2 SceneObject::worldPosition() const {
+    return worldMatrix().apply({0.f, 0.f});
+}
 
 void SceneObject::setWorldPosition(Vec2 screen) {
     Affine parentWorld = parent_ ? parent_->worldMatrix() : Affine{};

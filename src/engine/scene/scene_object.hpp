@@ -21,7 +21,7 @@ struct LifeToken {
 // A node of the scene tree. The tree owns its children; everything else holds plain pointers
 // and checks liveness through `lifeToken()` where it may outlive the object.
 class SceneObject {
-public:
+  public:
     explicit SceneObject(std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -83,17 +83,35 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // --- transform ---
-    RectTransform& rect() { markDirty(); return rect_; }
+    RectTransform& rect() {
+        markDirty();
+        return rect_;
+    }
     const RectTransform& rect() const { return rect_; }
     Vec2 position() const { return rect_.position; }
-    void setPosition(Vec2 p) { rect_.position = p; markDirty(); }
+    void setPosition(Vec2 p) {
+        rect_.position = p;
+        markDirty();
+    }
     Vec2 scale() const { return rect_.scale; }
-    void setScale(Vec2 s) { rect_.scale = s; markDirty(); }
-    void setScale(float s) { rect_.scale = {s, s}; markDirty(); }
+    void setScale(Vec2 s) {
+        rect_.scale = s;
+        markDirty();
+    }
+    void setScale(float s) {
+        rect_.scale = {s, s};
+        markDirty();
+    }
     float rotation() const { return rect_.rotation; }
-    void setRotation(float degrees) { rect_.rotation = degrees; markDirty(); }
+    void setRotation(float degrees) {
+        rect_.rotation = degrees;
+        markDirty();
+    }
     Vec2 size() const { return rect_.size; }
-    void setSize(Vec2 s) { rect_.size = s; markDirty(); }
+    void setSize(Vec2 s) {
+        rect_.size = s;
+        markDirty();
+    }
 
     // This object's rectangle in its own space (origin at the pivot, before scale and rotation).
     Rect localRect() const;
@@ -109,10 +127,16 @@ public:
 
     // --- look ---
     Color color() const { return color_; }
-    void setColor(Color c) { color_ = c; markDirty(); }
+    void setColor(Color c) {
+        color_ = c;
+        markDirty();
+    }
     // Multiplies down the tree, like a fading screen group.
     float alpha() const { return alpha_; }
-    void setAlpha(float a) { alpha_ = a; markDirty(); }
+    void setAlpha(float a) {
+        alpha_ = a;
+        markDirty();
+    }
     float worldAlpha() const;
 
     // --- life ---
@@ -127,7 +151,7 @@ public:
     static void markDirty();
     static unsigned long long dirtyCounter();
 
-private:
+  private:
     friend class Scene;
     void setSceneRecursive(Scene* scene);
     void notifyActiveChanged(bool wasActive);

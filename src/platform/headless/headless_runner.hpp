@@ -8,7 +8,7 @@ class Engine;
 // While an HTTP request is in flight the clock stands still and the runner waits in real time
 // (up to the request's own timeout), so scripted flows against a real server are deterministic.
 class HeadlessRunner {
-public:
+  public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
 
     explicit HeadlessRunner(Engine& engine) : engine_(engine) {}
@@ -23,7 +23,7 @@ public:
     // completions are handled in their frame slot.
     void waitForHttp();
 
-private:
+  private:
     Engine& engine_;
 };
 

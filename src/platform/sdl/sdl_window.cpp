@@ -73,7 +73,9 @@ bool SdlWindow::pumpEvents() {
     PointerInput& pointer = engine_.pointer();
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
-            case SDL_QUIT: quit_ = true; break;
+            case SDL_QUIT:
+                quit_ = true;
+                break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -82,33 +84,43 @@ bool SdlWindow::pumpEvents() {
             // Touches reach us as mouse events too (SDL makes them), so both drive one pointer.
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.button == SDL_BUTTON_LEFT)
-                    pointer.pointerDown({static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
+                    pointer.pointerDown(
+                        {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.button == SDL_BUTTON_LEFT)
-                    pointer.pointerUp({static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
+                    pointer.pointerUp(
+                        {static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)});
                 break;
             case SDL_MOUSEMOTION:
-                pointer.pointerMove({static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)});
+                pointer.pointerMove(
+                    {static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)});
                 break;
             case SDL_KEYDOWN: {
                 SDL_Keycode k = ev.key.keysym.sym;
                 if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
                     engine_.keys().pressBack();
                 } else if (k == SDLK_BACKSPACE) {
-                    if (pointer.focus()) pointer.backspace();
-                    else engine_.keys().push({KeyEvent::Kind::Backspace, {}});
+                    if (pointer.focus())
+                        pointer.backspace();
+                    else
+                        engine_.keys().push({KeyEvent::Kind::Backspace, {}});
                 } else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) {
-                    if (pointer.focus()) pointer.submit();
-                    else engine_.keys().push({KeyEvent::Kind::Enter, {}});
+                    if (pointer.focus())
+                        pointer.submit();
+                    else
+                        engine_.keys().push({KeyEvent::Kind::Enter, {}});
                 }
                 break;
             }
             case SDL_TEXTINPUT:
-                if (pointer.focus()) pointer.textInput(ev.text.text);
-                else engine_.keys().typeText(ev.text.text);
+                if (pointer.focus())
+                    pointer.textInput(ev.text.text);
+                else
+                    engine_.keys().typeText(ev.text.text);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return !quit_;

@@ -14,7 +14,7 @@ class SdlRenderer;
 // the window has. Mouse and touch drive one pointer; Escape is the back key. Frames are capped
 // at 60 per second, and a frame in which nothing changed is not drawn again.
 class SdlWindow {
-public:
+  public:
     explicit SdlWindow(Engine& engine);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
@@ -36,7 +36,7 @@ public:
     // Frames drawn so far (the idle window draws none).
     unsigned long long framesDrawn() const { return framesDrawn_; }
 
-private:
+  private:
     Engine& engine_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
