@@ -122,6 +122,18 @@ def logos(name, prefix, y):
                                              logo(prefix + "En", "logo_en", False)]}
 
 
+def daily_button():
+    o = button("dailyPuzzleButton", "Günlük Bulmaca", [110, 290], [200, 96],
+               "DailyPuzzleManager.enterDailyPuzzleAreaButton", kind="secondary", role="body",
+               active=False, text_name="mainGunlukBulmacaText")
+    # The marker that today's puzzle is waiting.
+    o["children"].append({"name": "alert", "active": False, "anchor": [1, 0], "position": [-10, 10],
+                          "size": [26, 26], "components": [{"type": "Image", "color": "#e04b4b",
+                                                            "cornerRadius": 13,
+                                                            "raycastTarget": False}]})
+    return o
+
+
 main_menu = stretch("mainmenuAreaCanvas", [
     stretch("background", [], color=C["navy"]),
     {"name": "main", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0], "children": [
@@ -146,8 +158,7 @@ main_menu = stretch("mainmenuAreaCanvas", [
            active=False, sprite="play"),
     button("multiStartButton", "", [-110, 290], [200, 96], "GlobalManager.startGame",
            active=False, sprite="play"),
-    button("dailyPuzzleButton", "Günlük Bulmaca", [110, 290], [200, 96], None, kind="secondary",
-           role="body", active=False, text_name="mainGunlukBulmacaText"),
+    daily_button(),
     # The house map: a picture says it in every language.
     button("haneScreenButton", "", [0, 398], [120, 72], "GameButtonsManager.haneScreen",
            kind="secondary", sprite="art/houses/house07.svg"),
@@ -174,9 +185,11 @@ loading_logos = dict(logos("loadingLogos", "loadingLogo", 0), anchor=[0.5, 0.5],
 
 # Panels over the play screen, and panels over every screen (the loading panel stays on top).
 PLAY_PANELS = ["end_of_set_panel", "hane_finish_area", "hane_finish_area2", "hane_finish_area3",
-               "finish_panel", "diamond_earn_panel", "ask_friend_info_box", "quit_panel"]
+               "finish_panel", "diamond_earn_panel", "ask_friend_info_box", "quit_panel",
+               "set_finished_area"]
 PANELS = ["hane_screen", "quit_panel_main", "save_panel", "rate_us_panel", "settings_panel", "language_panel",
-          "nick_area", "scoreboard_area", "ad_not_loaded_panel", "diamond_area_ads"]
+          "nick_area", "scoreboard_area", "ad_not_loaded_panel", "diamond_area_ads",
+          "daily_rewards", "diamond_effects"]
 
 # The play screen's own bar: diamonds and the way back to the main menu.
 # It sits in the bottom-left corner, clear of the house caption and the letter wheel.
@@ -188,7 +201,7 @@ menu_area = {"name": "menuAreaCanvas", "active": False, "anchorMin": [0, 1], "an
 STUBS = ["AdsManager", "AdmostManager", "GiftManager", "NetworkManager", "GameButtonsManager",
          "InboxManager", "BilgiDeposuManager", "CountdownManager", "LocalNotificationManager",
          "RankManager", "ScoreManager", "ButterflyManager", "DiamondTimer",
-         "DailyPuzzleManager", "PrivateAdsManager"]
+         "PrivateAdsManager"]
 
 
 def controller():
@@ -210,6 +223,8 @@ def controller():
     ]
     comps += [{"type": "IpucuManager"}, {"type": "LetterControl", "player": "@letterPlayer"}]
     comps += [{"type": name} for name in STUBS]
+    import make_daily_scenes
+    comps.append(make_daily_scenes.manager())
     return {"name": "controller", "size": [0, 0], "components": comps}
 
 
@@ -239,7 +254,9 @@ def write(path, doc):
 
 
 if __name__ == "__main__":
+    import make_daily_scenes
     os.makedirs(os.path.join(HERE, "main"), exist_ok=True)
+    make_daily_scenes.write_files()
     write("main/main_menu.json", main_menu)
     write("main/loading_panel.json", loading_panel)
     write("main/menu_area.json", menu_area)

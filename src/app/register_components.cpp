@@ -24,6 +24,7 @@
 #include "rewards/countdown_manager.hpp"
 #include "rewards/diamond_timer.hpp"
 #include "rewards/gift_manager.hpp"
+#include "rewards/gold_effector.hpp"
 #include "services/admost_manager.hpp"
 #include "services/ads_manager.hpp"
 #include "services/local_notification_manager.hpp"
@@ -71,6 +72,7 @@ void registerAllComponents() {
     r.add<ScoreManager>();
     r.add<ButterflyManager>();
     r.add<DiamondTimer>();
+    r.add<GoldEffector>();
     r.add<DailyPuzzleManager>();
     r.add<PrivateAdsManager>();
     r.add<RateUsManager>();

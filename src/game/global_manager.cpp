@@ -390,6 +390,11 @@ void GlobalManager::initLevel() {
 void GlobalManager::setLevelText() {
     try {
         if (!levelInfo || !permData || !questionBase) return;
+        if (dailyActive()) {
+            levelInfo->setText(std::to_string(dailyPuzzleManager->currentQuestion) + "/" +
+                               std::to_string(dailyPuzzleManager->getSetQuestionCount()));
+            return;
+        }
         levelInfo->setText(std::to_string(permData->currentQuestionIndex + 1) + "/" +
                            std::to_string(questionBase->getCurrentSetQuestionCount()));
     } catch (const std::exception& e) {
@@ -401,7 +406,10 @@ void GlobalManager::calculateProgressBar(int nextVal) {
     try {
         if (!permData || !questionBase) return;
         float value = 1.f;
-        if (permData->gameFinished != 1) {
+        if (dailyActive()) {
+            value = static_cast<float>(dailyPuzzleManager->currentQuestion) /
+                    static_cast<float>(dailyPuzzleManager->getSetQuestionCount());
+        } else if (permData->gameFinished != 1) {
             int count = questionBase->getCurrentSetQuestionCount();
             value = count > 0 ? static_cast<float>(nextVal + permData->currentQuestionIndex) /
                                     static_cast<float>(count)

@@ -185,6 +185,10 @@ void GlobalManager::nextLevel() {
 
     if (dailyActive()) {
         Log::debug("*****BURDA");
+        if (dailyPuzzleManager->isDayFinish() || dailyPuzzleManager->isSetFinish()) {
+            dailyPuzzleSetFinished();
+            return;
+        }
     } else {
         if (!randomMode() && left <= 0) {
             show(shuffleButton, false);
@@ -225,6 +229,7 @@ void GlobalManager::goNext() {
     stopSound(clapsSound);
 
     if (dailyActive()) {
+        dailyPuzzleManager->nextQuestion();
         setLevelText();
     } else if (!randomMode()) {
         ++permData->currentQuestionNo;
@@ -455,7 +460,11 @@ void GlobalManager::dailyPuzzleSetFinished() {
     if (admostManager) admostManager->hideBanner();
     playSound(clapsSound);
     SequencePtr seq = animationManager ? animationManager->hideAll() : nullptr;
-    whenDone(seq, [] { Log::debug("daily set finished"); });
+    whenDone(seq, [this] {
+        if (!dailyPuzzleManager) return;
+        dailyPuzzleManager->initFinishArea();
+        show(dailyPuzzleManager->setFinishedArea, true);
+    });
 }
 
 void GlobalManager::diamondEarnAction(int amount) {

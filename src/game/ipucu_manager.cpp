@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "daily/daily_puzzle_manager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/engine.hpp"
 #include "engine/log/log.hpp"
@@ -41,7 +42,10 @@ std::string IpucuManager::currentAnswer() const {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm || !gm->questionBase) return {};
     try {
-        // The daily puzzle shows the house question for now, so both modes read the store;
+        if (gm->dailyActive()) {
+            auto q = gm->dailyPuzzleManager->getQuestion();
+            return q ? q->answer : std::string();
+        }
         // false repeats the question on screen instead of drawing a new random one.
         return gm->questionBase->getCurrentQuestion(false).answer;
     } catch (const std::exception& e) {

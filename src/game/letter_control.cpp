@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "daily/daily_puzzle_manager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/audio/sound_library.hpp"
 #include "engine/engine.hpp"
@@ -369,7 +370,13 @@ void LetterControl::checkCorrectness() {
             Log::warn("LetterControl: no question store; the word is not checked");
             return;
         }
-        answer = g->questionBase->getCurrentQuestion(false).answer;
+        if (g->dailyActive()) {
+            auto q = g->dailyPuzzleManager->getQuestion();
+            if (!q) throw QuestionLookupError("the daily puzzle has no question at this position");
+            answer = q->answer;
+        } else {
+            answer = g->questionBase->getCurrentQuestion(false).answer;
+        }
     } catch (const std::exception& e) {
         Log::error(std::string("LetterControl: no question to check the word against: ") +
                    e.what());

@@ -173,10 +173,10 @@ QuestionBase* LevelManager::findQuestionBase() const {
 
 Question LevelManager::currentQuestion() {
     GlobalManager* gm = GlobalManager::instance;
-    if (gm && gm->dailyActive())
-        // The daily calendar has no questions of its own yet; the house question stands in.
-        Log::warn(
-            "LevelManager: the daily puzzle has no question to give; showing the house question");
+    if (gm && gm->dailyActive()) {
+        if (auto q = gm->dailyPuzzleManager->getQuestion()) return *q;
+        throw QuestionLookupError("the daily puzzle has no question at this position");
+    }
     QuestionBase* store = findQuestionBase();
     if (!store) throw QuestionLookupError("no question store");
     // In random mode every layout draws a new question.
@@ -339,11 +339,10 @@ void LevelManager::setHaneText() {
     Label* mainLevelText = gm ? gm->mainLevelText : nullptr;
 
     if (gm && gm->dailyActive()) {
-        // The daily calendar keeps its day and set in these keys; the main label stays as it is.
-        Prefs& prefs = engine().prefs();
+        // The main level label keeps its text.
         if (haneText)
-            haneText->setText(
-                dailyCaption(prefs.getInt("DPcurrentDay", 1), prefs.getInt("DPcurrentSet", 1)));
+            haneText->setText(dailyCaption(gm->dailyPuzzleManager->currentDay,
+                                           gm->dailyPuzzleManager->currentSet));
         return;
     }
 

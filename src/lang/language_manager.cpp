@@ -92,6 +92,17 @@ std::string LanguageManager::getDevam() {
     return pick(t, groupA());
 }
 
+// The daily puzzle's info box when the content has no questions to draw a day from.
+std::string LanguageManager::getNoDailyPuzzle() {
+    static const Texts t{"Bugünün bulmacası hazırlanamadı.",
+                         "Today's puzzle could not be prepared.",
+                         "No se pudo preparar el rompecabezas de hoy.",
+                         "Das heutige Rätsel konnte nicht erstellt werden.",
+                         "Не удалось подготовить сегодняшнюю головоломку.",
+                         "De puzzel van vandaag kon niet worden gemaakt."};
+    return pick(t, groupA());
+}
+
 std::string LanguageManager::getDailyPuzzle() {
     static const Texts t{"GÜNLÜK BULMACA",   "DAILY PUZZLE", "PUZZLE DIARIO",
                          "TÄGLICHES RÄTSEL", "ПАЗЛ ДНЯ",     "DAGELIJKSE PUZZEL"};

@@ -18,6 +18,7 @@ class LanguageManager {
     static std::string getGameFinished();
     static std::string getTamamlandi();
     static std::string getDevam();
+    static std::string getNoDailyPuzzle();
     static std::string getDailyPuzzle();
     static std::string getDailyPuzzleForButton();
     static std::string getHanesi(const std::string& hane);

@@ -251,9 +251,16 @@ void GameButtonsManager::haneScreen() {
 void GameButtonsManager::backToMain() {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm) return;
-    if (gm->dailyPuzzleManager) {
-        gm->dailyPuzzleManager->checkButtonAlert();
-        gm->dailyPuzzleManager->dailyPuzzleActivated = false;
+    DailyPuzzleManager* daily = gm->dailyPuzzleManager;
+    // Back from the stamp collection lands on the calendar it was opened from.
+    if (daily && isOpen(daily->collectionArea)) {
+        hide(daily->collectionArea);
+        daily->enterDailyPuzzleAreaButton();
+        return;
+    }
+    if (daily) {
+        daily->checkButtonAlert();
+        daily->dailyPuzzleActivated = false;
     }
     if (gm->scoreManager) gm->scoreManager->updateScore(true);
     try {
@@ -264,7 +271,7 @@ void GameButtonsManager::backToMain() {
     if (gm->admostManager) gm->admostManager->hideBanner();
     show(mainScreenObject());
     hide(gm->haneScreen);
-    hide(scene().findByName("dailyPuzzleScreen"));
+    if (daily) hide(daily->dailyPuzzleArea);
     hide(gm->inboxScreen);
     hide(gm->bilgiDeposuScreen);
     hide(bizeYazinPanel);

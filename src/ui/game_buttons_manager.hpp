@@ -65,12 +65,15 @@ class GameButtonsManager : public Component {
     // The event suffix of the play buttons: the scene prefix, "TR" when it is empty.
     std::string eventSuffix() const;
 
-  private:
-    // A panel named by a button's argument: a path, "@name", or a plain object name.
-    SceneObject* panelFromArg(const std::string& arg) const;
+    // The menu's way back out of a sub-screen, its central screen, and its corner buttons
+    // (sub-screens such as the daily puzzle use them too).
     SceneObject* backOfMain() const;
     SceneObject* mainScreenObject() const;
     void showCornerButtons(bool show);
+
+  private:
+    // A panel named by a button's argument: a path, "@name", or a plain object name.
+    SceneObject* panelFromArg(const std::string& arg) const;
 
     // Panels of other managers that the back key closes, found by name at start.
     std::vector<SceneObject*> otherPanels_;

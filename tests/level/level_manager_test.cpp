@@ -352,8 +352,8 @@ TEST_F(LevelManagerTest, DailyCaptionNamesDayAndSetAndLeavesTheMainLabel) {
     label("mainLevelText")->setText("HANE 4");
     daily.dailyPuzzleActivated = true;
     for (int set : {2, 3}) {
-        engine().prefs().setInt("DPcurrentDay", 5);
-        engine().prefs().setInt("DPcurrentSet", set);
+        daily.currentDay = 5;
+        daily.currentSet = set;
         level->setHaneText();
         EXPECT_EQ(level->haneText->text(), "5. Gün (" + std::to_string(set) + "/3)");
         EXPECT_EQ(level->haneText->text(), LevelManager::dailyCaption(5, set));
