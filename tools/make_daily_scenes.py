@@ -205,12 +205,14 @@ def earned_pul_area():
         m.button("earnedPulOk", "", [0, 188], [160, 72], "DailyPuzzleManager.closeEarnedPulArea",
                  sprite="done"),
     ]}
-    konfeti = {"name": "konfeti", "active": False, "anchorMin": [0, 0], "anchorMax": [1, 1],
-               "size": [0, 0], "children": [
+    return modal("earnedPulArea", [panel])
+
+
+def konfeti():
+    return {"name": "konfeti", "active": False, "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "size": [0, 0], "children": [
         image("bits%d" % i, [260, 260], pos, sprite="art/ui/confetti.svg")
         for i, pos in enumerate([(-150, -330), (150, -260), (-140, 250), (150, 330)])]}
-    return {"name": "dailyRewards", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
-            "children": [konfeti, modal("earnedPulArea", [panel])]}
 
 
 def effect(name, centre):
@@ -226,14 +228,14 @@ def effect(name, centre):
             "children": [{"name": "center", "position": list(centre), "size": [0, 0]}] + points}
 
 
-def diamond_effects():
+def reward_effects():
     templates = {"name": "effectTemplates", "active": False, "size": [0, 0], "children": [
         image("goldCoin", [48, 48], sprite="art/ui/diamond.svg"),
         image("goldSparkle", [96, 96], sprite="art/ui/star.svg"),
     ]}
-    return {"name": "diamondEffects", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
-            "children": [effect("diamondEffect", (0, 0)), effect("diamondEffect2", (0, 120)),
-                         templates]}
+    return {"name": "rewardEffects", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
+            "children": [konfeti(), effect("diamondEffect", (0, 0)),
+                         effect("diamondEffect2", (0, 120)), templates]}
 
 
 def manager():
@@ -255,8 +257,8 @@ def write_files():
     m.write("main/daily_puzzle_screen.json", daily_screen())
     m.write("main/collection_screen.json", collection_screen())
     m.write("main/set_finished_area.json", set_finished_area())
-    m.write("main/daily_rewards.json", earned_pul_area())
-    m.write("main/diamond_effects.json", diamond_effects())
+    m.write("main/earned_pul_area.json", earned_pul_area())
+    m.write("main/reward_effects.json", reward_effects())
 
 
 if __name__ == "__main__":

@@ -189,7 +189,7 @@ PLAY_PANELS = ["end_of_set_panel", "hane_finish_area", "hane_finish_area2", "han
                "set_finished_area"]
 PANELS = ["hane_screen", "quit_panel_main", "save_panel", "rate_us_panel", "settings_panel", "language_panel",
           "nick_area", "scoreboard_area", "ad_not_loaded_panel", "diamond_area_ads",
-          "daily_rewards", "diamond_effects"]
+          "earned_pul_area", "reward_effects"]
 
 # The play screen's own bar: diamonds and the way back to the main menu.
 # It sits in the bottom-left corner, clear of the house caption and the letter wheel.

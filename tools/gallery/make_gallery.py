@@ -67,6 +67,8 @@ PANEL_NAMES = {
     "diamondEarnPanel": "Diamonds earned",
     "askFriendInfoBox": "Ask a friend",
     "quitpanel": "Back to the menu",
+    "setFinishedArea": "Daily set finished",
+    "earnedPulArea": "Stamp earned",
 }
 
 # The player's way into a panel: root object name -> (over "menu" or "play", steps run once that
@@ -76,7 +78,15 @@ REACHABLE = {
     "quitpanel": ("play", ["tap gameAreaCanvas/topBar/backButton", "wait 0.5"]),
     "askFriendInfoBox": ("play", ["tap gameAreaCanvas/gamebuttons/askfriendbutton", "wait 0.5"]),
     "haneScreen": ("menu", ["tap @haneScreenButton", "wait 0.8"]),
+    "dailyPuzzleScreen": ("menu", ["tap @dailyPuzzleButton", "wait 0.5"]),
+    "koleksiyonScreen": ("menu", ["tap @dailyPuzzleButton", "wait 0.5", "tap @collectionButton",
+                                  "wait 0.5"]),
 }
+
+# The daily puzzle's button shows with the newer main menu, which remote values switch on; the
+# sessions that go there get these values through a settings file of their own.
+DAILY_REMOTE_VALUES = {"newmain": 1, "newmainstart": 1}
+NEEDS_DAILY_MENU = {"dailyPuzzleScreen", "koleksiyonScreen"}
 
 
 def parse_args():
@@ -170,7 +180,7 @@ def make_variant(assets, variants_dir, panel, include, where):
 
 class Shot:
     def __init__(self, key, caption, steps, *, assets=None, note="", reachable=True, check=None,
-                 gone=None, first_run=False, fallback=None):
+                 gone=None, first_run=False, fallback=None, daily_menu=False):
         self.key = key
         self.caption = caption
         self.steps = steps
@@ -182,6 +192,7 @@ class Shot:
         self.gone = ["loaderPanel"] if gone is None and steps[:1] == [f"wait {MENU_WAIT}"] else gone or []
         self.first_run = first_run
         self.fallback = fallback  # the forced picture, when the player's way fails
+        self.daily_menu = daily_menu  # the main menu with the daily puzzle's button
 
 
 def shots_for(panels, variants):
@@ -196,6 +207,10 @@ def shots_for(panels, variants):
         Shot("menu-sound-off", "Main menu, sound off", menu + ["tap @soundToggle", "wait 0.5"],
              check=["mainmenuAreaCanvas"]),
         Shot("play", "Play screen", play, check=["gameAreaCanvas", "letterAreaCanvas"]),
+        Shot("daily-play", "Daily puzzle play screen",
+             menu + ["tap @dailyPuzzleButton", "wait 0.5", "tap @dailyPuzzleScreen/playButton",
+                     f"wait {PLAY_WAIT}"],
+             check=["gameAreaCanvas", "letterAreaCanvas"], daily_menu=True),
     ]
     for name, path, include, where in panels:
         caption = PANEL_NAMES.get(name, name)
@@ -210,7 +225,8 @@ def shots_for(panels, variants):
         if name in REACHABLE:
             place, way = REACHABLE[name]
             base = play if place == "play" else menu
-            shots.append(Shot("panel-" + name, caption, base + way, check=[path], fallback=forced))
+            shots.append(Shot("panel-" + name, caption, base + way, check=[path], fallback=forced,
+                              daily_menu=name in NEEDS_DAILY_MENU))
         else:
             shots.append(forced)
     return shots
@@ -235,6 +251,15 @@ def run_session(game, lang, shot, out_dir, work_dir):
     if shot.assets:
         cmd += ["--assets-dir", shot.assets]
     env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    if shot.daily_menu:
+        config = os.path.join(data, "config")
+        os.makedirs(os.path.join(config, "quillmere"))
+        values = os.path.join(data, "remote_values.json")
+        with open(values, "w", encoding="utf-8") as f:
+            json.dump(DAILY_REMOTE_VALUES, f)
+        with open(os.path.join(config, "quillmere", "settings.json"), "w", encoding="utf-8") as f:
+            json.dump({"remoteConfigUrl": values}, f)
+        env["XDG_CONFIG_HOME"] = config
     try:
         proc = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=120)
         stdout, stderr, rc = proc.stdout, proc.stderr, proc.returncode
