@@ -156,7 +156,8 @@ def collection_screen():
     rows = []
     for r in range((len(CITIES) + 1) // 2):
         rows.append({"name": "row%d" % (r + 1), "position": [0, -330 + r * 94], "size": [500, 86],
-                     "children": [collection_slot(1, 2 * r + 1), collection_slot(2, 2 * r + 2)]})
+                     "children": [collection_slot(side, 2 * r + side) for side in (1, 2)
+                                  if 2 * r + side <= len(CITIES)]})
     return {"name": "koleksiyonScreen", "active": False, "anchorMin": [0, 0], "anchorMax": [1, 1],
             "size": [0, 0], "children": [
         {"use": "screenBackground", "components": [{"type": "Image", "color": C["navy"],

@@ -233,6 +233,28 @@ TEST_F(DailyPuzzleTest, ARestartInTheMiddleOfASetKeepsTheSetAndTheQuestion) {
     EXPECT_EQ(text("@levelInfo"), "5/7");
 }
 
+TEST_F(DailyPuzzleTest, LeavingOnTheSetFinishedPanelShowsTheLastQuestionAgainAndPaysOnce) {
+    startMain();
+    openCalendar();
+    tap("@dailyPuzzleScreen/playButton");
+    settle();
+    finishSet();
+    const int before = diamonds();
+    restart();
+    startMain();
+    openCalendar();
+    tap("@dailyPuzzleScreen/playButton");
+    settle();
+    EXPECT_EQ(clue(), expectedClue(1, 7));
+    EXPECT_EQ(text("@levelInfo"), "7/7");
+    solve();
+    EXPECT_TRUE(shown("@setFinishedArea"));
+    tap("@devamButton");
+    settle();
+    EXPECT_EQ(diamonds(), before + 20);
+    EXPECT_EQ(clue(), expectedClue(2, 1));
+}
+
 TEST_F(DailyPuzzleTest, EachLanguageHasItsOwnCalendar) {
     startMain("EN");
     openCalendar();
@@ -323,6 +345,9 @@ TEST_F(DailyPuzzleTest, StampsOfTheCalendarAndTheCollection) {
     EXPECT_EQ(text("@collectionContents/row1/1/Text"), "Istanbul");
     EXPECT_EQ(text("@collectionContents/row2/1/Text"), dp->cities.at(2).name);
     EXPECT_EQ(text("@collectionContents/row2/2/Text"), "?");
+    // Fifteen cities: the last row holds one stamp.
+    EXPECT_EQ(find("@collectionContents")->childCount(), 8u);
+    EXPECT_EQ(find("@collectionContents/row8/2"), nullptr);
     auto* locked = find("@collectionContents/row2/2")->getComponent<Image>();
     EXPECT_EQ(locked->sprite(), dp->blackPul);
     EXPECT_EQ(locked->color(), (Color{0, 0, 0, 1}));
