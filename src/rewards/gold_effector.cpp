@@ -13,6 +13,16 @@
 
 namespace qm {
 
+namespace {
+
+// Where an object's middle stands on screen (its pivot may sit at a corner).
+Vec2 screenMiddle(const SceneObject& o) {
+    const Rect r = o.localRect();
+    return o.worldMatrix().apply((r.min + r.max) * 0.5f);
+}
+
+}  // namespace
+
 void GoldEffector::readFields(FieldReader& f) {
     f.ref("flyArea", flyArea, true);
     f.ref("otherFlyArea", otherFlyArea, true);
@@ -78,7 +88,8 @@ void GoldEffector::launch(SceneObject& gold) {
         TweenManager& t = engine().tweens();
         auto own = t.sequence();
         own->append(t.scale(*coin, size, r * 0.1));
-        if (SceneObject* to = destination()) own->append(t.moveWorld(*coin, *to, 0.3));
+        if (SceneObject* to = destination())
+            own->append(t.moveWorld(*coin, screenMiddle(*to), 0.3));
         own->appendCallback([this, coin] { arrive(*coin); });
         own->append(t.scale(*coin, 0.f, 0.3));
         own->insert(0.4, t.scale(*coin, 0.7f, 0.2));
@@ -98,7 +109,7 @@ void GoldEffector::arrive(SceneObject& coin) {
         if (SceneObject* flag = scene().instantiate(*flagEffect, &object())) {
             pieces_.push_back(flag);
             flag->setActive(true);
-            flag->setWorldPosition(to->worldPosition());
+            flag->setWorldPosition(screenMiddle(*to));
             flag->setScale(Vec2{0.5f, 0.5f});
             // The sparkle sits behind the coins still coming in.
             flag->setSiblingIndex(0);
