@@ -321,6 +321,12 @@ void DailyPuzzleManager::playButtonAction() {
         showInfo(LanguageManager::getNoDailyPuzzle());
         return;
     }
+    // 0 only stands between a set's end and the next set's first question, within one frame;
+    // a game that stopped right there goes on with that first question.
+    if (currentQuestion < 1) {
+        currentQuestion = 1;
+        storeInt(kCurrentQuestion, 1);
+    }
     dailyPuzzleActivated = true;
     if (gm) {
         gm->startGame();
