@@ -220,6 +220,8 @@ def controller():
         {"type": "UMPManager"},
         {"type": "EventController"},
         {"type": "RateUsManager"},
+        {"type": "PlayHelpManager"},
+        {"type": "PlayerOptions"},
     ]
     comps += [{"type": "IpucuManager"}, {"type": "LetterControl", "player": "@letterPlayer"}]
     comps += [{"type": name} for name in STUBS]

@@ -34,6 +34,7 @@
 #include "ui/bilgi_deposu_manager.hpp"
 #include "ui/game_buttons_manager.hpp"
 #include "ui/inbox_manager.hpp"
+#include "ui/player_options.hpp"
 
 namespace qm {
 
@@ -76,6 +77,7 @@ void registerAllComponents() {
     r.add<DailyPuzzleManager>();
     r.add<PrivateAdsManager>();
     r.add<RateUsManager>();
+    r.add<PlayerOptions>();
 }
 
 }  // namespace qm

@@ -136,12 +136,29 @@ Samples hintSound() {
     return out;
 }
 
+Samples wrongSound() {
+    // Two soft low notes falling a minor third, round rather than buzzing: "not that one",
+    // never a buzzer that scolds. Each note dies away like a muted string.
+    Samples out;
+    const std::vector<std::pair<int, float>> notes{{55, 0.f}, {52, 0.13f}};
+    for (const auto& [midi, at] : notes) {
+        const float f = SoundSynth::noteFrequency(midi);
+        Samples note = SoundSynth::tone(Wave::Sine, f, 0.26f, {0.012f, 0.12f}, 0.8f);
+        Samples body = SoundSynth::tone(Wave::Triangle, f, 0.26f, {0.02f, 0.12f}, 0.25f);
+        SoundSynth::mixInto(note, body);
+        for (size_t i = 0; i < note.size(); ++i)
+            note[i] *= std::exp(-static_cast<float>(i) / kRate / 0.14f);
+        SoundSynth::mixInto(out, note, at);
+    }
+    return out;
+}
+
 }  // namespace
 
 const std::vector<std::string>& gameSoundNames() {
     static const std::vector<std::string> names{
-        "letter",  "do",       "re",           "mi",      "fa",   "sol",     "la",
-        "correct", "applause", "applauseLoop", "fanfare", "coin", "shuffle", "hint"};
+        "letter",   "do",           "re",      "mi",   "fa",      "sol",  "la",   "correct",
+        "applause", "applauseLoop", "fanfare", "coin", "shuffle", "hint", "wrong"};
     return names;
 }
 
@@ -167,6 +184,8 @@ SoundSynth::Samples makeGameSound(const std::string& name) {
         s = shuffleSound();
     } else if (name == "hint") {
         s = hintSound();
+    } else if (name == "wrong") {
+        s = wrongSound();
     } else {
         return s;
     }

@@ -8,7 +8,7 @@ namespace qm {
 
 // The play screen's sounds, made in code and registered under "synth:<name>" so scene files
 // can name them: letter, do, re, mi, fa, sol, la, correct, applause, applauseLoop, fanfare,
-// coin, shuffle, hint. Cheap to call again: clips already registered are kept.
+// coin, shuffle, hint, wrong. Cheap to call again: clips already registered are kept.
 void registerGameSounds();
 
 // The names registerGameSounds registers, without the "synth:" prefix.

@@ -22,6 +22,7 @@
 #include "game/animation_manager.hpp"
 #include "game/global_manager.hpp"
 #include "game/level_manager.hpp"
+#include "game/play_help_manager.hpp"
 #include "game/question_base.hpp"
 #include "game/remote_data_manager.hpp"
 #include "lang/language_rules.hpp"
@@ -77,6 +78,8 @@ void LetterControl::readFields(FieldReader& f) {
     // The sound sources live with the other sounds, under their own names.
     if (f.has("player")) f.ref("player", player, true);
     if (f.has("correctSound")) f.ref("correctSound", correctSound, true);
+    if (f.has("wrongSound")) f.ref("wrongSound", wrongSound, true);
+    f.field("wrongWordColor", wrongWordColor);
     f.field("letterSnd", letterSnd);
     f.field("letterSndPianoDO", letterSndPianoDO);
     f.field("letterSndPianoRE", letterSndPianoRE);
@@ -102,6 +105,8 @@ void LetterControl::awake() {
     };
     if (!player) player = source("letterPlayer");
     if (!correctSound) correctSound = source("correctSound");
+    if (!wrongSound) wrongSound = source("wrongSound");
+    if (selectedStringText) wordColor_ = selectedStringText->color();
     if (!selectedStringText)
         Log::warn("LetterControl: no selectedStringText; the word is not shown");
     if (!selectedArea || !selectedLetterTemplate)
@@ -204,6 +209,10 @@ void LetterControl::showWord() {
     if (selectedStringText) selectedStringText->setText(selectedString);
 }
 
+void LetterControl::showWordColor(bool wrong) {
+    if (selectedStringText) selectedStringText->setColor(wrong ? wrongWordColor : wordColor_);
+}
+
 void LetterControl::setShuffleVisible(bool on) {
     if (gm() && gm()->shuffleButton) gm()->shuffleButton->setActive(on);
 }
@@ -252,6 +261,7 @@ void LetterControl::firstTouchLetter(SceneObject* letter) {
     if (touched()) return;
 
     selectedString.clear();
+    showWordColor(false);
     // A new word must not share the id of a word whose shake is still running.
     const int previous = clearId;
     do {
@@ -384,6 +394,11 @@ void LetterControl::checkCorrectness() {
     }
 
     if (answer.empty() || selectedString != answer) {
+        showWordColor(true);
+        if (wrongSound) {
+            if (wrongSound->isPlaying()) wrongSound->stop();
+            g->playSound(wrongSound);
+        }
         if (g->animationManager && selectedStringText) {
             g->animationManager->shakeObjectSafe(&selectedStringText->object(), clearId);
         } else {
@@ -433,6 +448,7 @@ void LetterControl::checkCorrectness() {
     if (g->scoreManager) g->scoreManager->gainScore();
     if (g->butterflyManager) g->butterflyManager->successAction();
     if (g->giftManager) g->giftManager->starAction();
+    if (auto* help = object().getComponent<PlayHelpManager>()) help->wordSolved();
     Log::debug("CORRECT!");
 }
 
@@ -444,6 +460,7 @@ void LetterControl::resetSelectedString() {
 void LetterControl::resetSelectedStringSafe(int id) {
     if (id == clearId) {
         resetSelectedString();
+        showWordColor(false);
     } else {
         Log::debug("**** SHAKE SONUCU CLEAR OLMADI. SIK KULLANIM!");
     }

@@ -48,6 +48,9 @@ class LetterControl : public Component {
     LineDrawer* lineRenderer = nullptr;
     SceneObject* selectedLetterTemplate = nullptr;
     AudioSource* correctSound = nullptr;
+    // A wrong word: a soft low sound, and the word in the warning colour while it shakes.
+    AudioSource* wrongSound = nullptr;
+    Color wrongWordColor = Color::rgb(255, 122, 89);
     float startPos_x = 0.f, startPos_y = 0.f;
     float mousePos_x = 0.f, mousePos_y = 0.f;
     SceneObject* currentLetter = nullptr;
@@ -92,7 +95,10 @@ class LetterControl : public Component {
     static Vec2 buttonPosition(SceneObject* letter);
     void startLineAt(SceneObject* letter);
 
-    SceneObject* touchedStandIn_ = nullptr;  // without a controller (scenes of tests)
+    void showWordColor(bool wrong);
+
+    SceneObject* touchedStandIn_ = nullptr;
+    Color wordColor_ = Color::rgb(255, 255, 255);  // without a controller (scenes of tests)
     int keyListener_ = 0;
 };
 

@@ -294,12 +294,15 @@ void markHinted(SceneObject* box, bool hinted) {
 }  // namespace
 
 void LevelManager::paintBox(SceneObject* box, int r, int g, int b, bool showLabel,
-                            const std::string& text) {
+                            const std::string& text, const std::string& pattern, bool lightLetter) {
     if (!box) {
         Log::warn("LevelManager: no answer box to paint");
         return;
     }
-    if (auto* img = box->getComponent<Image>()) img->setColor(Color::rgb(r, g, b));
+    if (auto* img = box->getComponent<Image>()) {
+        img->setColor(Color::rgb(r, g, b));
+        img->setSprite(pattern);
+    }
     SceneObject* labelObject = box->child(0);
     Label* label = labelObject ? labelObject->getComponent<Label>() : nullptr;
     if (!label) {
@@ -307,22 +310,47 @@ void LevelManager::paintBox(SceneObject* box, int r, int g, int b, bool showLabe
         return;
     }
     label->setText(text);
+    label->setColor(lightLetter ? Color::rgb(255, 255, 255) : Color::rgb(11, 16, 32));
     labelObject->setActive(showLabel);
 }
 
 void LevelManager::setLetterCorrect(SceneObject* box, const std::string& letter) {
-    paintBox(box, 168, 203, 94, true, letter);
+    if (highContrastBoxes)
+        paintBox(box, 27, 42, 74, true, letter, {}, true);
+    else
+        paintBox(box, 168, 203, 94, true, letter);
     markHinted(box, false);
 }
 
 void LevelManager::setLetterIpucu(SceneObject* box, const std::string& letter) {
-    paintBox(box, 255, 0, 0, true, letter);
+    if (highContrastBoxes)
+        // White lets the striped picture show its own colours.
+        paintBox(box, 255, 255, 255, true, letter, "art/ui/box_hinted.svg");
+    else
+        paintBox(box, 255, 0, 0, true, letter);
     markHinted(box, true);
 }
 
 void LevelManager::setLetterDefault(SceneObject* box) {
     paintBox(box, 255, 255, 255, false, {});
     markHinted(box, false);
+}
+
+void LevelManager::setHighContrastBoxes(bool on) {
+    highContrastBoxes = on;
+    if (!currentAnswerArea) return;
+    // A box tells its state by what it shows: the hint mark, or a letter without it.
+    for (const auto& child : currentAnswerArea->children()) {
+        SceneObject* box = child.get();
+        SceneObject* mark = box->findChild("hintMark");
+        SceneObject* letter = box->child(0);
+        Label* label = letter ? letter->getComponent<Label>() : nullptr;
+        if (!label || !letter->activeSelf()) continue;
+        if (mark && mark->activeSelf())
+            setLetterIpucu(box, label->text());
+        else
+            setLetterCorrect(box, label->text());
+    }
 }
 
 void LevelManager::setAnswerBoxAreaDefault() {

@@ -74,6 +74,12 @@ class LevelManager : public Component {
     // The same split for given draws (one per letter, 0 = first group).
     static std::string splitByDraws(const std::string& text, const std::vector<int>& draws);
 
+    // The high-contrast look of the answer boxes, a player option: solved boxes dark and plain,
+    // hinted ones light and striped, so they differ by lightness and pattern, not only by hue.
+    bool highContrastBoxes = false;
+    // Switches the look and repaints the boxes on screen in it.
+    void setHighContrastBoxes(bool on);
+
     void setLetterCorrect(SceneObject* box, const std::string& letter);
     void setLetterIpucu(SceneObject* box, const std::string& letter);
     void setLetterDefault(SceneObject* box);
@@ -102,7 +108,8 @@ class LevelManager : public Component {
     PermData* findPermData() const;
     QuestionBase* findQuestionBase() const;
     Question currentQuestion();
-    void paintBox(SceneObject* box, int r, int g, int b, bool showLabel, const std::string& text);
+    void paintBox(SceneObject* box, int r, int g, int b, bool showLabel, const std::string& text,
+                  const std::string& pattern = {}, bool lightLetter = false);
 
     SceneObject* haneListHolder_ = nullptr;
     SceneObject* haneList2Holder_ = nullptr;

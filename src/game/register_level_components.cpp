@@ -2,11 +2,13 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "game/level_manager.hpp"
+#include "game/play_help_manager.hpp"
 
 namespace qm {
 
 void registerLevelComponents() {
     ComponentRegistry::global().add<LevelManager>();
+    ComponentRegistry::global().add<PlayHelpManager>();
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/handler_registry.hpp"
 #include "engine/scene/scene_object.hpp"
+#include "engine/ui/image.hpp"
 #include "game/global_manager.hpp"
 #include "persistence/perm_data.hpp"
 #include "ui/game_buttons_manager.hpp"
@@ -12,7 +13,16 @@ namespace qm {
 
 namespace {
 constexpr float kFadedStar = 0.36f;
+// A chosen star is a filled one; the others show their outline only.
+constexpr const char* kFilledStar = "art/ui/star.svg";
+constexpr const char* kEmptyStar = "art/ui/star_empty.svg";
+
+void showStar(SceneObject* star, bool filled) {
+    if (!star) return;
+    if (auto* image = star->getComponent<Image>())
+        image->setSprite(filled ? kFilledStar : kEmptyStar);
 }
+}  // namespace
 
 void RateUsManager::readFields(FieldReader& f) {
     f.ref("button1", button1, true);
@@ -31,10 +41,12 @@ void RateUsManager::registerHandlers(HandlerRegistry& h) {
 
 void RateUsManager::fadeButtonIn(SceneObject* img) {
     if (img) img->setAlpha(1.f);
+    showStar(img, true);
 }
 
 void RateUsManager::fadeButtonOut(SceneObject* img) {
     if (img) img->setAlpha(kFadedStar);
+    showStar(img, false);
 }
 
 void RateUsManager::clickButton(int k) {

@@ -456,7 +456,7 @@ constexpr Expect kSounds[] = {
     {"mi", 0.3f, 1.2f},          {"fa", 0.3f, 1.2f},      {"sol", 0.3f, 1.2f},
     {"la", 0.3f, 1.2f},          {"correct", 0.4f, 1.5f}, {"applause", 1.5f, 4.f},
     {"applauseLoop", 1.5f, 4.f}, {"fanfare", 0.8f, 2.f},  {"coin", 0.2f, 0.8f},
-    {"shuffle", 0.15f, 0.8f},    {"hint", 0.2f, 0.9f},
+    {"shuffle", 0.15f, 0.8f},    {"hint", 0.2f, 0.9f},    {"wrong", 0.25f, 0.6f},
 };
 
 float loudest50ms(const SoundSynth::Samples& s) {
@@ -522,8 +522,9 @@ TEST(GameSounds, NotesRingAtTheirPitchesFromC4ToA4) {
 }
 
 TEST_F(AnimationTest, SoundObjectsNameRegisteredClips) {
-    const char* names[] = {"coinSong",     "shuffleSound", "clapsSound",   "clapsSoundLoop",
-                           "haneEndSound", "ipucuSound",   "letterPlayer", "correctSound"};
+    const char* names[] = {"coinSong",       "shuffleSound", "clapsSound",
+                           "clapsSoundLoop", "haneEndSound", "ipucuSound",
+                           "letterPlayer",   "correctSound", "wrongSound"};
     for (const char* n : names) {
         SCOPED_TRACE(n);
         SceneObject* o = find(std::string("sounds/") + n);

@@ -91,5 +91,37 @@ def arrow(d):
     return [poly([(x,y+6) for x,y in pts],GOLD_D,False), poly(pts,GOLD,stroke_width=7)]
 U['arrow_right']=arrow(1); U['arrow_left']=arrow(-1)
 U['play']=[circ(100,104,84,LEAF_D,False), circ(100,100,84,LEAF), path('M80 58 Q80 50 88 54 L144 94 Q150 100 144 106 L88 146 Q80 150 80 142 Z',WHITE)]
+# The first-run guide's pointing hand; the fingertip sits at (86, 16).
+U['hand']=[path('M64 124 Q40 100 28 114 Q20 128 38 144 L70 172 Z',CREAM),
+   path('M60 96 Q60 84 74 84 H150 Q166 84 166 100 V144 Q166 188 122 188 H100 Q62 188 58 152 Z',CREAM),
+   rect(104,86,26,44,13,CREAM), rect(128,90,24,42,12,CREAM), rect(148,98,20,38,10,CREAM),
+   rect(70,16,32,108,16,CREAM), pl('M76 30 Q86 24 96 30',CREAM_D,5)]
+
+
+def rounded_inside(x, y, x0, y0, x1, y1, r):
+    cx = min(max(x, x0 + r), x1 - r)
+    cy = min(max(y, y0 + r), y1 - r)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= r * r + 1e-6
+
+
+def clipped_stripes(x0, y0, x1, y1, r, gap):
+    """Diagonal stripes cut to a rounded square (the picture renderer has no clip paths)."""
+    out = []
+    for k in range(-int((y1 - y0) / gap), int((x1 - x0) / gap) + 2):
+        # The line y = x - k*gap (from top-left down to bottom-right), sampled to find the part
+        # inside the rounded square; the shape is convex, so that part is one segment.
+        inside = [t for t in [i * 0.5 for i in range(int((x1 - x0) * 2) + 1)]
+                  if rounded_inside(x0 + t, y0 + t - k * gap, x0, y0, x1, y1, r)]
+        if len(inside) > 1:
+            a, b = inside[0], inside[-1]
+            out.append(f'<line x1="{x0 + a}" y1="{y0 + a - k * gap}" x2="{x0 + b}" y2="{y0 + b - k * gap}" '
+                       f'stroke="#E9A81E" stroke-width="13" stroke-linecap="butt"/>')
+    return out
+
+
+# The hinted answer box of the high-contrast look: light, striped and edged, so it differs from
+# the dark solved box by lightness and pattern, not only by hue.
+U['box_hinted']=[rect(4,4,192,192,34,'#FFE9A6',False)]+clipped_stripes(4,4,196,196,34,44)+[
+   rect(6,6,188,188,32,'none',stroke=NAVY,stroke_width=10)]
 for k,v in U.items():
     write(f'ui/{k}.svg', v)

@@ -27,6 +27,7 @@ struct DeviceState {
     std::string lastShared;
     std::string clipboard;
     std::vector<pid_t> children;
+    bool keyboard = true;
 };
 
 DeviceState& state() {
@@ -217,6 +218,14 @@ std::string Device::clipboardText() {
         }
     }
     return s.clipboard;
+}
+
+bool Device::hasKeyboard() {
+    return state().keyboard;
+}
+
+void Device::setHasKeyboard(bool on) {
+    state().keyboard = on;
 }
 
 }  // namespace qm

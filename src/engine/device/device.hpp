@@ -56,6 +56,12 @@ class Device {
     // The system clipboard while SDL video runs; otherwise a clipboard kept in memory.
     static void setClipboardText(std::string_view text);
     static std::string clipboardText();
+
+    // --- Input ---
+    // Whether the player has a keyboard to spell with. Every desktop window has one; a build
+    // for a touch-only device says no here.
+    static bool hasKeyboard();
+    static void setHasKeyboard(bool on);
 };
 
 }  // namespace qm
