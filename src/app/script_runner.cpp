@@ -249,8 +249,17 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
         return true;
     }
     if (cmd == "key") {
-        if (rest != "back") return fail(cmd, "only 'key back' is known");
-        engine_.keys().pressBack();
+        // The keys the game reacts to; "key text WORD" types as a keyboard would.
+        if (rest == "back")
+            engine_.keys().pressBack();
+        else if (rest == "enter")
+            engine_.keys().push({KeyEvent::Kind::Enter, {}});
+        else if (rest == "backspace")
+            engine_.keys().push({KeyEvent::Kind::Backspace, {}});
+        else if (rest.rfind("text ", 0) == 0)
+            engine_.keys().typeText(rest.substr(5));
+        else
+            return fail(cmd, "known keys: back, enter, backspace, text WORD");
         frame(false);
         print({{"cmd", cmd}, {"ok", true}, {"key", rest}});
         return true;
