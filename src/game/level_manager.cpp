@@ -316,7 +316,8 @@ void LevelManager::paintBox(SceneObject* box, int r, int g, int b, bool showLabe
 
 void LevelManager::setLetterCorrect(SceneObject* box, const std::string& letter) {
     if (highContrastBoxes)
-        paintBox(box, 27, 42, 74, true, letter, {}, true);
+        // White lets the dark, edged picture show its own colours.
+        paintBox(box, 255, 255, 255, true, letter, "art/ui/box_solved.svg", true);
     else
         paintBox(box, 168, 203, 94, true, letter);
     markHinted(box, false);
@@ -324,7 +325,6 @@ void LevelManager::setLetterCorrect(SceneObject* box, const std::string& letter)
 
 void LevelManager::setLetterIpucu(SceneObject* box, const std::string& letter) {
     if (highContrastBoxes)
-        // White lets the striped picture show its own colours.
         paintBox(box, 255, 255, 255, true, letter, "art/ui/box_hinted.svg");
     else
         paintBox(box, 255, 0, 0, true, letter);

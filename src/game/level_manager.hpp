@@ -74,8 +74,9 @@ class LevelManager : public Component {
     // The same split for given draws (one per letter, 0 = first group).
     static std::string splitByDraws(const std::string& text, const std::vector<int>& draws);
 
-    // The high-contrast look of the answer boxes, a player option: solved boxes dark and plain,
-    // hinted ones light and striped, so they differ by lightness and pattern, not only by hue.
+    // The high-contrast look of the answer boxes, a player option: solved boxes near-black with
+    // a bright edge, hinted ones light and striped, so they differ by lightness and pattern,
+    // not only by hue.
     bool highContrastBoxes = false;
     // Switches the look and repaints the boxes on screen in it.
     void setHighContrastBoxes(bool on);

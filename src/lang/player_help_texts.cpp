@@ -33,7 +33,7 @@ std::string PlayerHelpTexts::keyboardHint(Lang lang) {
                          "Keyboard: type the letters · Enter checks · Backspace undoes",
                          "Teclado: escribe las letras · Intro comprueba · Retroceso borra",
                          "Tastatur: Buchstaben tippen · Enter prüft · Rücktaste löscht",
-                         "Клавиатура: наберите буквы · Enter — проверить · Backspace — стереть",
+                         "Клавиатура: буквы · Enter — проверить · Backspace — стереть",
                          "Toetsenbord: typ de letters · Enter controleert · Backspace wist"};
     return pick(t, lang);
 }

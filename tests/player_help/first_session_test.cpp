@@ -41,7 +41,7 @@ const Session kSessions[] = {
      "Du kannst die Buchstaben auch auf der Tastatur tippen.",
      "Tastatur: Buchstaben tippen · Enter prüft · Rücktaste löscht"},
     {"RU", "--lang ru", "", "zorvellaDataRU.json", "Буквы можно набирать и на клавиатуре.",
-     "Клавиатура: наберите буквы · Enter — проверить · Backspace — стереть"},
+     "Клавиатура: буквы · Enter — проверить · Backspace — стереть"},
     {"DU", "--lang fr --edition dutch", "wait 0.2\ntap langSelectArea/buttons/langDU\n",
      "zorvellaDataDU.json", "Je kunt de letters ook op je toetsenbord typen.",
      "Toetsenbord: typ de letters · Enter controleert · Backspace wist"},

@@ -289,18 +289,28 @@ TEST_F(PlayHelpTest, HighContrastBoxesDifferByLightnessAndPatternAndRepaintWhenS
     auto image = [](SceneObject* box) { return box->getComponent<Image>(); };
     auto ink = [](SceneObject* box) { return box->child(0)->getComponent<Label>()->color(); };
 
+    // What each box shows: its tint, its picture, and the colour its letter sits on.
     struct Look {
         bool highContrast;
         Color solvedFill;
-        std::string solvedSprite, hintedSprite;
+        std::string solvedSprite;
+        Color solvedFace;
         Color hintedFill;
+        std::string hintedSprite;
+        Color hintedFace;
     };
-    const Look looks[] = {
-        {false, Color::rgb(168, 203, 94), "", "", Color::rgb(255, 0, 0)},
-        {true, Color::rgb(27, 42, 74), "", "art/ui/box_hinted.svg", Color::rgb(255, 255, 255)},
-        {false, Color::rgb(168, 203, 94), "", "", Color::rgb(255, 0, 0)},
-    };
-    for (const Look& l : looks) {
+    const Color white = Color::rgb(255, 255, 255);
+    const Look standard{
+        false, Color::rgb(168, 203, 94), "", Color::rgb(168, 203, 94), Color::rgb(255, 0, 0),
+        "",    Color::rgb(255, 0, 0)};
+    const Look contrast{true,
+                        white,
+                        "art/ui/box_solved.svg",
+                        Color::rgb(0x0B, 0x10, 0x20),
+                        white,
+                        "art/ui/box_hinted.svg",
+                        Color::rgb(0xFF, 0xE9, 0xA6)};
+    for (const Look& l : {standard, contrast, standard}) {
         SCOPED_TRACE(l.highContrast ? "high contrast" : "standard");
         level().setHighContrastBoxes(l.highContrast);
         EXPECT_EQ(image(solved)->color(), l.solvedFill);
@@ -313,15 +323,17 @@ TEST_F(PlayHelpTest, HighContrastBoxesDifferByLightnessAndPatternAndRepaintWhenS
         EXPECT_FALSE(solved->findChild("hintMark")->activeSelf());
         EXPECT_FALSE(row->child(2)->child(0)->activeSelf()) << "an empty box stays empty";
         // The letter reads on its box in either look (at least 4.5:1).
-        for (SceneObject* box : {solved, hinted}) {
-            const double fill = luminance(image(box)->color()), text = luminance(ink(box));
-            EXPECT_GE((std::max(fill, text) + 0.05) / (std::min(fill, text) + 0.05), 4.5);
+        for (auto [box, face] :
+             {std::pair{solved, l.solvedFace}, std::pair{hinted, l.hintedFace}}) {
+            const double f = luminance(face), t = luminance(ink(box));
+            EXPECT_GE((std::max(f, t) + 0.05) / (std::min(f, t) + 0.05), 4.5);
+        }
+        if (l.highContrast) {
+            // Dark against light, not only one hue against another.
+            EXPECT_GT(luminance(l.hintedFace) - luminance(l.solvedFace), 0.6);
         }
     }
     level().setHighContrastBoxes(true);
-    // Solved dark, hinted light (its picture is a pale yellow under amber stripes).
-    EXPECT_LT(luminance(image(solved)->color()), 0.05);
-    EXPECT_GT(luminance(Color::rgb(0xFF, 0xE9, 0xA6)), 0.7);
     // A new question paints its boxes plain again.
     level().setLetterDefault(hinted);
     EXPECT_EQ(image(hinted)->sprite(), "");

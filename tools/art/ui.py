@@ -121,6 +121,9 @@ def clipped_stripes(x0, y0, x1, y1, r, gap):
 
 # The hinted answer box of the high-contrast look: light, striped and edged, so it differs from
 # the dark solved box by lightness and pattern, not only by hue.
+# The solved answer box of the high-contrast look: near-black with a bright leaf edge, so it
+# stands out from the navy screen around it and from the light hinted box.
+U['box_solved']=[rect(4,4,192,192,34,'#0B1020',False), rect(9,9,182,182,30,'none',stroke=LEAF,stroke_width=12)]
 U['box_hinted']=[rect(4,4,192,192,34,'#FFE9A6',False)]+clipped_stripes(4,4,196,196,34,44)+[
    rect(6,6,188,188,32,'none',stroke=NAVY,stroke_width=10)]
 for k,v in U.items():

@@ -14,6 +14,7 @@ forced picture stands in, with a note.
 Usage: make_gallery.py [--build DIR] [--out DIR] [--jobs N] [--only LANG,...]
 """
 import argparse
+import base64
 import concurrent.futures
 import html
 import json
@@ -180,7 +181,8 @@ def make_variant(assets, variants_dir, panel, include, where):
 
 class Shot:
     def __init__(self, key, caption, steps, *, assets=None, note="", reachable=True, check=None,
-                 gone=None, first_run=False, fallback=None, daily_menu=False):
+                 gone=None, first_run=False, fallback=None, daily_menu=False,
+                 before=None):
         self.key = key
         self.caption = caption
         self.steps = steps
@@ -193,6 +195,9 @@ class Shot:
         self.first_run = first_run
         self.fallback = fallback  # the forced picture, when the player's way fails
         self.daily_menu = daily_menu  # the main menu with the daily puzzle's button
+        # An earlier session on the same data folder, (assets or None, steps): what a player
+        # chose last time, such as a setting.
+        self.before = before
 
 
 def shots_for(panels, variants):
@@ -211,7 +216,24 @@ def shots_for(panels, variants):
              menu + ["tap @dailyPuzzleButton", "wait 0.5", "tap @dailyPuzzleScreen/playButton",
                      f"wait {PLAY_WAIT}"],
              check=["gameAreaCanvas", "letterAreaCanvas"], daily_menu=True),
+        # A new player's first question: the hand swipes the answer, then the typing line.
+        Shot("guide", "First-run guide: the swipe", play + ["wait 0.7"], check=["@guideHand"]),
+        Shot("guide-typing", "First-run guide: typing works too", play + ["wait 4.4"],
+             check=["@guideText"]),
+        Shot("wrong-word", "A wrong word, while it shakes",
+             play + ["swipe @letter1/button @letter2/button", "wait 0.12"],
+             check=["@selectedStringText"]),
     ]
+    if "settings" in variants:
+        # The high-contrast boxes, chosen in the settings of an earlier session.
+        choose = (variants["settings"], menu + ["tap @contrastOption", "wait 0.2"])
+        shots.append(Shot("high-contrast-hinted", "High-contrast boxes: two hints",
+                          play + ["tap gameAreaCanvas/gamebuttons/ipucubutton", "wait 0.6",
+                                  "tap gameAreaCanvas/gamebuttons/ipucubutton", "wait 0.6"],
+                          check=["gameAreaCanvas"], before=choose))
+        shots.append(Shot("high-contrast-solved", "High-contrast boxes: a solved word",
+                          play + ["key text {answer}", "key enter", "wait 0.75"],
+                          check=["gameAreaCanvas"], before=choose))
     for name, path, include, where in panels:
         caption = PANEL_NAMES.get(name, name)
         if where == "play":
@@ -232,12 +254,44 @@ def shots_for(panels, variants):
     return shots
 
 
+def first_answer(game, code):
+    """The answer of house 1's first question, where a new player starts."""
+    suffix = "" if code == "tr" else code.upper()
+    path = os.path.join(os.path.dirname(game), "assets", "content", f"zorvellaData{suffix}.json")
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.loads(base64.b64decode(f.read()))["1"][0]["answer"]
+    except (OSError, ValueError, KeyError, IndexError):
+        return ""
+
+
+def run_before(game, lang, shot, data, env):
+    """The earlier session of a shot, on the same data folder."""
+    assets, steps = shot.before
+    _, _, options, prelude = lang
+    script = os.path.join(data, "before.txt")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("\n".join(prelude + steps + ["quit"]) + "\n")
+    cmd = [game, "--script", script, "--data-dir", os.path.join(data, "data"), "--seed", "7"]
+    cmd += options + (["--assets-dir", assets] if assets else [])
+    try:
+        proc = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=120)
+    except subprocess.TimeoutExpired:
+        return ["the earlier session did not end within 120 s"]
+    bad = [line for line in proc.stdout.splitlines() if '"ok":false' in line]
+    return [f"earlier session: {line}" for line in bad] + (
+        [f"earlier session: exit code {proc.returncode}"] if proc.returncode else [])
+
+
 def run_session(game, lang, shot, out_dir, work_dir):
     code, _, options, prelude = lang
     png = os.path.join(out_dir, code, shot.key + ".png")
     data = os.path.join(work_dir, f"{code}-{shot.key}" + ("" if shot.reachable else "-forced"))
     os.makedirs(data)
-    steps = ([] if shot.first_run else prelude) + shot.steps
+    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+    early = run_before(game, lang, shot, data, env) if shot.before else []
+    steps = ([] if shot.first_run or shot.before else prelude) + shot.steps
+    steps = [step.replace("{answer}", first_answer(game, code)) for step in steps]
     if shot.first_run:
         # A device language the game does not offer, so it asks.
         options = ["--lang", "fr"] + (["--edition", "dutch"] if "--edition" in options else [])
@@ -250,7 +304,6 @@ def run_session(game, lang, shot, out_dir, work_dir):
     cmd += options
     if shot.assets:
         cmd += ["--assets-dir", shot.assets]
-    env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
     if shot.daily_menu:
         config = os.path.join(data, "config")
         os.makedirs(os.path.join(config, "quillmere"))
@@ -265,7 +318,7 @@ def run_session(game, lang, shot, out_dir, work_dir):
         stdout, stderr, rc = proc.stdout, proc.stderr, proc.returncode
     except subprocess.TimeoutExpired:
         stdout, stderr, rc = "", "the session did not end within 120 s", -1
-    problems = []
+    problems = list(early)
     hidden, showing = [], []
     for line in stdout.splitlines():
         try:
