@@ -28,10 +28,10 @@ class IpucuManager : public Component {
     bool useIpucu();
     // Reveals one letter, free of charge. False when nothing was left to reveal.
     bool showIpucu();
+    // The answer on screen (the daily puzzle's in its mode); empty (logged) when there is none.
+    std::string currentAnswer() const;
 
   private:
-    // The answer on screen; empty (logged) when there is none.
-    std::string currentAnswer() const;
     // What the player sees when the balance is short of the price.
     void showRefusal();
 };

@@ -15,9 +15,9 @@
 #include "engine/ui/label.hpp"
 #include "engine/ui/line_drawer.hpp"
 #include "game/global_manager.hpp"
+#include "game/ipucu_manager.hpp"
 #include "game/letter_control.hpp"
 #include "game/level_manager.hpp"
-#include "game/question_base.hpp"
 #include "lang/player_help_texts.hpp"
 #include "persistence/perm_data.hpp"
 
@@ -152,15 +152,8 @@ std::string PlayHelpManager::paletteKey() const {
 std::vector<SceneObject*> PlayHelpManager::answerPath() const {
     GlobalManager* g = GlobalManager::instance;
     std::vector<SceneObject*> path;
-    if (!g || !g->questionBase || !g->levelManager || !g->levelManager->currentPalet) return path;
-    std::string answer;
-    try {
-        // false: the question on screen, never a new random draw.
-        answer = g->questionBase->getCurrentQuestion(false).answer;
-    } catch (const std::exception& e) {
-        Log::warn(std::string("first-run guide: no answer on screen: ") + e.what());
-        return path;
-    }
+    if (!g || !g->ipucuManager || !g->levelManager || !g->levelManager->currentPalet) return path;
+    const std::string answer = g->ipucuManager->currentAnswer();
     SceneObject* palet = g->levelManager->currentPalet;
     size_t pos = 0;
     while (pos < answer.size()) {

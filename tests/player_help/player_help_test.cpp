@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "daily/daily_puzzle_manager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/device/device.hpp"
 #include "engine/keys/key_input.hpp"
@@ -149,6 +150,29 @@ TEST_F(PlayHelpTest, ASolvedWordEndsTheGuideForGoodButAWrongOneDoesNot) {
     advance(5);
     EXPECT_FALSE(help().handShowing());
     EXPECT_FALSE(help().textShowing());
+}
+
+TEST_F(PlayHelpTest, InTheDailyPuzzleTheHandSwipesTheDailyAnswer) {
+    startMain();
+    gm().dailyPuzzleManager->enterDailyPuzzleAreaButton();
+    settle();
+    tap("@dailyPuzzleScreen/playButton");
+    ASSERT_TRUE(gm().dailyActive());
+    auto q = gm().dailyPuzzleManager->getQuestion();
+    ASSERT_TRUE(q);
+    advance(1.6 + PlayHelpManager::kPress);
+    ASSERT_TRUE(help().handShowing());
+    // The first stroke leaves the palette letter holding the daily answer's first letter.
+    auto* trail = find("@guideTrail")->child(0)->getComponent<LineDrawer>();
+    const Vec2 from = trail->position(0);
+    std::string under;
+    for (const auto& c : level().currentPalet->children()) {
+        const Vec2 p = c->findChild("button")->worldPosition();
+        if (std::abs(p.x - from.x) < 1.f && std::abs(p.y - from.y) < 1.f)
+            under = c->findPath("button/Text")->getComponent<Label>()->text();
+    }
+    EXPECT_EQ(under, q->answer.substr(0, under.size()));
+    EXPECT_FALSE(under.empty());
 }
 
 TEST_F(PlayHelpTest, APlayerPastTheFirstQuestionIsNoNewPlayer) {
