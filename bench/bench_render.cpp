@@ -151,7 +151,7 @@ void BM_DrawScreen(benchmark::State& state) {
     SdlRenderer ctx(target.renderer(), {540.f, 960.f});
     // The first frame fills the caches, as the first frame of a screen does.
     frame(ctx, *root);
-    unsigned long rasterised = ctx.textCache().rasterised();
+    unsigned long rasterised = ctx.textures().textsRasterised();
     std::vector<double> ms;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -164,7 +164,7 @@ void BM_DrawScreen(benchmark::State& state) {
     state.counters["median_ms"] = ms.empty() ? 0.0 : ms[ms.size() / 2];
     state.counters["objects"] = 300;
     state.counters["text_rasterised_in_steady_frames"] =
-        static_cast<double>(ctx.textCache().rasterised() - rasterised);
+        static_cast<double>(ctx.textures().textsRasterised() - rasterised);
 }
 BENCHMARK(BM_DrawScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -162,9 +162,9 @@ TEST_F(RenderFixture, DrawsTurkishAndCyrillicText) {
     EXPECT_GT(red, 50);
 
     // A second frame of the same texts rasterises nothing new.
-    unsigned long before = ctx.textCache().rasterised();
+    unsigned long before = ctx.textures().textsRasterised();
     render();
-    EXPECT_EQ(ctx.textCache().rasterised(), before);
+    EXPECT_EQ(ctx.textures().textsRasterised(), before);
 }
 
 TEST_F(RenderFixture, ScrollViewClipsItsContent) {
@@ -243,7 +243,7 @@ TEST_F(RenderFixture, SvgIsRasterisedAtTheDrawnSize) {
     EXPECT_TRUE(isColor(22, 22, 0, 0, 0));  // outside the disc
     // A smooth edge: a nearest-neighbour 10 px picture blown up would show steps of 16 pixels.
     EXPECT_TRUE(isColor(100, 21, 0, 0, 255, 120) || isColor(100, 22, 0, 0, 255, 120));
-    EXPECT_GE(ctx.textureCache().size(), 1u);
+    EXPECT_GE(ctx.textures().pictures(), 1u);
 }
 
 }  // namespace

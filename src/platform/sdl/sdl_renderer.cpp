@@ -27,7 +27,7 @@ bool axisAligned(const Affine& m) {
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Vec2 logicalSize)
-    : renderer_(renderer), logicalSize_(logicalSize), textures_(renderer), text_(renderer) {}
+    : renderer_(renderer), logicalSize_(logicalSize), textures_(renderer) {}
 
 SdlRenderer::~SdlRenderer() {
     for (auto* m : {&tiles_, &discs_})
@@ -169,7 +169,6 @@ void SdlRenderer::endFrame() {
     }
     // About five seconds at 60 fps: a text that blinks back soon is still there.
     if (frame_ % 60 == 0) {
-        text_.evict(frame_, 300);
         textures_.evict(frame_, 300);
         evictCached(tiles_);
         evictCached(discs_);
@@ -348,8 +347,8 @@ void SdlRenderer::drawText(const TextLayout& layout, const Affine& m, Vec2 boxTo
         // The colour is baked into the texture (colour modulation is slow in software); only
         // the alpha modulates.
         SDL_Color rgb = toSdl(c);
-        const TextTextureCache::Entry* e =
-            text_.get(run.text, run.bold, px, rgb.r, rgb.g, rgb.b, frame_);
+        const TextureCache::Entry* e =
+            textures_.getText(run.text, run.bold, px, rgb.r, rgb.g, rgb.b, frame_);
         if (!e) continue;
         Vec2 tl = boxTopLeft + run.position;
         Vec2 sz{static_cast<float>(e->width) / scale, static_cast<float>(e->height) / scale};

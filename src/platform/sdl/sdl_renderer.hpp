@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/render/render_context.hpp"
-#include "platform/sdl/text_texture_cache.hpp"
 #include "platform/sdl/texture_cache.hpp"
 
 namespace qm {
@@ -42,8 +41,7 @@ class SdlRenderer : public RenderContext {
     void pushClip(const Rect& screen) override;
     void popClip() override;
 
-    TextTextureCache& textCache() { return text_; }
-    TextureCache& textureCache() { return textures_; }
+    TextureCache& textures() { return textures_; }
     unsigned long frame() const { return frame_; }
 
   private:
@@ -65,7 +63,6 @@ class SdlRenderer : public RenderContext {
     SDL_Renderer* renderer_;
     Vec2 logicalSize_;
     TextureCache textures_;
-    TextTextureCache text_;
     std::vector<SDL_Rect> clips_;
     std::vector<SDL_Vertex> verts_;
     std::vector<int> indices_;

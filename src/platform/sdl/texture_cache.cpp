@@ -1,11 +1,13 @@
 #include "platform/sdl/texture_cache.hpp"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <iterator>
 
 #include "engine/log/log.hpp"
 #include "engine/render/picture_store.hpp"
+#include "engine/text/font_cache.hpp"
 
 namespace qm {
 
@@ -24,17 +26,32 @@ SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface) {
     return t;
 }
 
+namespace {
+
+// Drops the entries of one map that `stale` picks, with their textures.
+template <class Map, class Stale>
+void dropWhere(Map& map, Stale stale) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (stale(*it)) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace
+
 TextureCache::~TextureCache() {
     clear();
 }
 
 void TextureCache::clear() {
-    for (auto& [k, e] : entries_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-    for (auto& [k, e] : exact_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-    entries_.clear();
-    exact_.clear();
+    auto all = [](const auto&) { return true; };
+    dropWhere(entries_, all);
+    dropWhere(exact_, all);
+    dropWhere(texts_, all);
     streaks_.clear();
 }
 
@@ -85,26 +102,46 @@ const TextureCache::Entry* TextureCache::get(const std::string& path, float pixe
     return it->second.texture ? &it->second : nullptr;
 }
 
-void TextureCache::evict(unsigned long frame, unsigned long maxAge) {
-    for (auto it = exact_.begin(); it != exact_.end();) {
-        if (frame - it->second.lastFrame > maxAge) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = exact_.erase(it);
-        } else {
-            ++it;
+const TextureCache::Entry* TextureCache::getText(std::string_view text, bool bold, int pixelSize,
+                                                 unsigned char r, unsigned char g, unsigned char b,
+                                                 unsigned long frame) {
+    if (text.empty()) return nullptr;
+    textKey_.clear();
+    textKey_ += std::to_string(pixelSize);
+    textKey_ += bold ? 'b' : 'r';
+    textKey_ += static_cast<char>(r);
+    textKey_ += static_cast<char>(g);
+    textKey_ += static_cast<char>(b);
+    textKey_ += '\x1f';
+    textKey_ += text;
+    auto it = texts_.find(textKey_);
+    if (it == texts_.end()) {
+        Entry e;
+        if (TTF_Font* f = FontCache::instance().font(bold, pixelSize)) {
+            std::string s(text);
+            SDL_Surface* surf = TTF_RenderUTF8_Blended(f, s.c_str(), SDL_Color{r, g, b, 255});
+            if (surf) {
+                e.texture = makeTexture(renderer_, surf);
+                e.width = surf->w;
+                e.height = surf->h;
+                SDL_FreeSurface(surf);
+            }
+            ++rasterised_;
         }
+        it = texts_.emplace(textKey_, e).first;
     }
+    it->second.lastFrame = frame;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+void TextureCache::evict(unsigned long frame, unsigned long maxAge) {
+    auto old = [&](const auto& kv) { return frame - kv.second.lastFrame > maxAge; };
+    dropWhere(exact_, old);
+    dropWhere(texts_, old);
     for (auto it = streaks_.begin(); it != streaks_.end();)
         it = frame - it->second.lastFrame > 2 ? streaks_.erase(it) : std::next(it);
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        // Natural-size pictures (bucket 0) are cheap to keep and costly to decode again.
-        if (it->first.second != 0 && frame - it->second.lastFrame > maxAge) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = entries_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    // Natural-size pictures (bucket 0) are cheap to keep and costly to decode again.
+    dropWhere(entries_, [&](const auto& kv) { return kv.first.second != 0 && old(kv); });
 }
 
 }  // namespace qm

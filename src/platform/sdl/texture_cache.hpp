@@ -1,6 +1,8 @@
 #pragma once
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 struct SDL_Renderer;
@@ -14,8 +16,10 @@ namespace qm {
 // other orders through a slow generic path. Blending on, linear scaling.
 SDL_Texture* makeTexture(SDL_Renderer* renderer, SDL_Surface* surface);
 
-// Textures of the pictures drawn by one renderer, keyed by picture and size bucket (SVGs are
-// rasterised per bucket). Buckets not drawn for a while are let go.
+// Every texture one renderer draws from: pictures keyed by picture and size bucket (SVGs are
+// rasterised per bucket), pictures resampled to an exact size, and rasterised texts keyed by
+// text, weight, pixel size and colour, so frames that show the same things rasterise nothing.
+// What was not drawn for a while is let go.
 class TextureCache {
   public:
     struct Entry {
@@ -36,10 +40,17 @@ class TextureCache {
     // frames in a row (a copy without scaling is much cheaper in software); until then, or
     // while the size keeps changing (a tween), nullptr: draw the `get` texture scaled.
     const Entry* getExact(const std::string& path, int w, int h, unsigned long frame);
+    // nullptr for empty text or when no font can render it.
+    const Entry* getText(std::string_view text, bool bold, int pixelSize, unsigned char r,
+                         unsigned char g, unsigned char b, unsigned long frame);
     // Drops entries unused for `maxAge` frames.
     void evict(unsigned long frame, unsigned long maxAge);
     void clear();
-    size_t size() const { return entries_.size(); }
+    // Pictures held, at any size.
+    size_t pictures() const { return entries_.size() + exact_.size(); }
+    size_t texts() const { return texts_.size(); }
+    // Text rasterisations since creation (benchmarks check steady frames add none).
+    unsigned long textsRasterised() const { return rasterised_; }
 
   private:
     SDL_Renderer* renderer_;
@@ -50,6 +61,9 @@ class TextureCache {
     std::map<std::pair<std::string, int>, Entry> entries_;
     std::map<std::pair<std::string, long>, Entry> exact_;
     std::map<std::pair<std::string, long>, Streak> streaks_;
+    std::unordered_map<std::string, Entry> texts_;
+    std::string textKey_;
+    unsigned long rasterised_ = 0;
 };
 
 }  // namespace qm
