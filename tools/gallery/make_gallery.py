@@ -182,7 +182,7 @@ def make_variant(assets, variants_dir, panel, include, where):
 class Shot:
     def __init__(self, key, caption, steps, *, assets=None, note="", reachable=True, check=None,
                  gone=None, first_run=False, fallback=None, daily_menu=False,
-                 before=None):
+                 before=None, window=None):
         self.key = key
         self.caption = caption
         self.steps = steps
@@ -198,6 +198,7 @@ class Shot:
         # An earlier session on the same data folder, (assets or None, steps): what a player
         # chose last time, such as a setting.
         self.before = before
+        self.window = window  # "WxH": the picture of a window of that size, bands included
 
 
 def shots_for(panels, variants):
@@ -223,6 +224,8 @@ def shots_for(panels, variants):
         Shot("wrong-word", "A wrong word, while it shakes",
              play + ["swipe @letter1/button @letter2/button", "wait 0.12"],
              check=["@selectedStringText"]),
+        Shot("landscape", "A landscape window", play, check=["gameAreaCanvas", "letterAreaCanvas"],
+             window="1600x900", note="1600x900, the backdrop art in the bands"),
     ]
     if "settings" in variants:
         # The high-contrast boxes, chosen in the settings of an earlier session.
@@ -302,6 +305,8 @@ def run_session(game, lang, shot, out_dir, work_dir):
         f.write("\n".join(steps) + "\n")
     cmd = [game, "--script", script, "--data-dir", os.path.join(data, "data"), "--seed", "7"]
     cmd += options
+    if shot.window:
+        cmd += ["--window", "--size", shot.window]
     if shot.assets:
         cmd += ["--assets-dir", shot.assets]
     if shot.daily_menu:
