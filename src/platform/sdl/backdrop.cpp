@@ -23,7 +23,9 @@ Backdrop::~Backdrop() {
 SDL_Rect Backdrop::cover(int picW, int picH, int winW, int winH) {
     if (picW <= 0 || picH <= 0) return {0, 0, winW, winH};
     const double s = std::max(static_cast<double>(winW) / picW, static_cast<double>(winH) / picH);
-    const int w = static_cast<int>(std::ceil(picW * s)), h = static_cast<int>(std::ceil(picH * s));
+    // Whole pixels, at least covering; a product that is whole but for rounding stays as it is.
+    const int w = static_cast<int>(std::ceil(picW * s - 1e-6));
+    const int h = static_cast<int>(std::ceil(picH * s - 1e-6));
     return {(winW - w) / 2, (winH - h) / 2, w, h};
 }
 
