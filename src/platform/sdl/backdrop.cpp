@@ -74,6 +74,9 @@ void Backdrop::paintBands(SDL_Surface* window, const SDL_Rect& area, SDL_Color f
                                {0, area.y + area.h, W, std::max(0, H - area.y - area.h)},
                                {0, area.y, std::max(0, area.x), area.h},
                                {area.x + area.w, area.y, std::max(0, W - area.x - area.w), area.h}};
+    bool any = false;
+    for (const SDL_Rect& band : bands) any = any || (band.w > 0 && band.h > 0);
+    if (!any) return;  // a window of the screen's own shape: no art needed
     SDL_Rect place{0, 0, 0, 0};
     SDL_Surface* art = rasterFor(W, H, &place);
     if (art) scaler_.setGeometry(art->w, art->h, place);
