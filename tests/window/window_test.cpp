@@ -55,14 +55,17 @@ class WindowTest : public test::EngineFixture {
     Picture shot(const std::string& name) {
         std::string file = dataDir() + "/" + name + ".png", error;
         EXPECT_TRUE(window->screenshot(file, &error)) << error;
-        SDL_Surface* s = IMG_Load(file.c_str());
-        return Picture(s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+        return load(file);
     }
     Picture offscreen() {
         std::string file = dataDir() + "/offscreen.png", error;
         EXPECT_TRUE(SdlWindow::renderOffscreen(engine(), file, &error)) << error;
-        SDL_Surface* s = IMG_Load(file.c_str());
-        return Picture(s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+        return load(file);
+    }
+    static Picture load(const std::string& file) {
+        Picture png(IMG_Load(file.c_str()));
+        return Picture(png ? SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_ARGB8888, 0)
+                           : nullptr);
     }
     static Uint32 rgb(const SDL_Surface* s, int x, int y) {
         return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
