@@ -26,8 +26,13 @@ const std::vector<SDL_Rect>& FrameDiff::changes(const SDL_Surface* frame) {
         return rects_;
     }
     dirty_.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    const bool packed = frame->pitch == w * 4;
     for (int ty = 0; ty < rows; ++ty) {
         const int y0 = ty * kTile, y1 = std::min(h, y0 + kTile);
+        // Most rows of tiles did not change: one comparison of the whole band says so.
+        if (packed && std::memcmp(&copy_[static_cast<size_t>(y0) * static_cast<size_t>(w)],
+                                  line(y0), static_cast<size_t>(y1 - y0) * w * 4) == 0)
+            continue;
         for (int tx = 0; tx < cols; ++tx) {
             const int x0 = tx * kTile;
             const size_t bytes = static_cast<size_t>(std::min(w, x0 + kTile) - x0) * 4;
