@@ -1,8 +1,9 @@
 // A frame of the play screen in the game's window while a right word flies into its boxes: the
 // engine's frame plus drawing it and putting it on screen. By default at the five window sizes
 // below (a phone-sized window, full HD and 4K, landscape and portrait); `--size WxH` measures one
-// size instead. Runs with SDL_VIDEODRIVER=offscreen (make bench sets it), so it needs no display
-// and draws in software, as a machine without a GPU does.
+// size instead. Also what putting the whole window on screen again costs at each size. Runs with
+// SDL_VIDEODRIVER=offscreen (make bench sets it), so it needs no display and draws in software, as
+// a machine without a GPU does.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -61,6 +62,26 @@ void playFrameDuringFlight(benchmark::State& state, WindowSize size) {
     state.counters["gpu"] = window.accelerated() ? 1 : 0;
 }
 
+// What a resize or an uncovered window costs: the whole window again, backdrop included, on
+// the play screen standing still.
+void wholeWindowFrame(benchmark::State& state, WindowSize size) {
+    std::string error;
+    auto engineOwner = qm::bench::makeEngine("quillmere-bench-window", "EN", error);
+    if (!engineOwner) return state.SkipWithError(error.c_str());
+    qm::Engine& engine = *engineOwner;
+    if (!engine.scenes().loadNow("Main")) return state.SkipWithError("Main does not load");
+    qm::SdlWindow window(engine);
+    if (!window.open(size.width, size.height, &error)) return state.SkipWithError(error.c_str());
+    for (int i = 0; i < 300; ++i) engine.frame(kFrame, kFrame);
+    qm::GlobalManager::instance->startGame();
+    for (int i = 0; i < 90; ++i) engine.frame(kFrame, kFrame);
+    window.render(true);
+    for (auto _ : state) {
+        window.invalidate();
+        window.render(false);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +115,12 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
+    for (WindowSize s : sizes)
+        benchmark::RegisterBenchmark(
+            ("BM_WindowWholeFrame/" + std::to_string(s.width) + "x" + std::to_string(s.height))
+                .c_str(),
+            wholeWindowFrame, s)
+            ->Unit(benchmark::kMillisecond);
     int n = static_cast<int>(rest.size());
     benchmark::Initialize(&n, rest.data());
     if (benchmark::ReportUnrecognizedArguments(n, rest.data())) return 1;

@@ -35,6 +35,9 @@ class SdlWindow {
     bool pumpEvents();
     // Draws the active scene when something changed since the last draw (or when forced).
     void render(bool force);
+    // The next render puts the whole window on screen again, bands included (as after a
+    // resize or when the window is uncovered).
+    void invalidate() { needsRedraw_ = true; }
     // The window's current picture as a PNG file.
     bool screenshot(const std::string& file, std::string* error);
     // Draws the active scene into an offscreen 540x960 picture and saves it; needs no window
