@@ -245,6 +245,8 @@ def main_scene(name):
          "children": [{"include": "main/" + f + ".json"} for f in PLAY_PANELS]},
         {"name": "panels", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
          "children": [{"include": "main/" + f + ".json"} for f in PANELS]},
+        # Short notes to the player (a hint refused, a save that failed) over every screen.
+        {"include": "main/notice_bar.json"},
         {"include": "main/loading_panel.json"},
     ]}}
 

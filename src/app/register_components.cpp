@@ -34,6 +34,7 @@
 #include "ui/bilgi_deposu_manager.hpp"
 #include "ui/game_buttons_manager.hpp"
 #include "ui/inbox_manager.hpp"
+#include "ui/notice_bar.hpp"
 #include "ui/player_options.hpp"
 
 namespace qm {
@@ -58,6 +59,7 @@ void registerAllComponents() {
     r.add<DiamondManager>();
     r.add<IpucuManager>();
     r.add<LetterControl>();
+    r.add<NoticeBar>();
     // Managers whose features come later; their operations do nothing yet.
     r.add<AdsManager>();
     r.add<AdmostManager>();

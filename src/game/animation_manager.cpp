@@ -115,6 +115,7 @@ void AnimationManager::letterMoveAnimation(const std::vector<SceneObject*>& lett
 
     auto s = newSequence();
     seq = s;
+    flight_ = s;
     SceneObject* row = nullptr;
     for (SceneObject* l : letters)
         if (l) {
@@ -197,7 +198,11 @@ void AnimationManager::shakeObjectSafe(SceneObject* target, int id) {
 void AnimationManager::shuffleAnimation(
     const std::vector<std::pair<SceneObject*, SceneObject*>>& pairs) {
     TweenManager& tw = engine().tweens();
+    // Positions read while an earlier swap still moves are no places at all: letters would
+    // end up on one another.
+    finishShuffle();
     auto s = newSequence();
+    shuffle_ = s;
     if (GlobalManager::instance) GlobalManager::instance->shuffleAllowed = false;
     size_t k = 0;
     for (const auto& [a, b] : pairs) {
@@ -213,6 +218,17 @@ void AnimationManager::shuffleAnimation(
     s->appendCallback([] {
         if (GlobalManager::instance) GlobalManager::instance->shuffleAllowed = true;
     });
+}
+
+void AnimationManager::finishShuffle() {
+    if (auto running = shuffle_.lock(); running && running->isActive()) running->complete();
+}
+
+bool AnimationManager::finishLetterFlight() {
+    auto running = flight_.lock();
+    if (!running || !running->isActive()) return false;
+    running->complete();
+    return true;
 }
 
 void AnimationManager::showPaletLetters() {

@@ -49,7 +49,13 @@ class AnimationManager : public Component {
     // The wrong-word shake; then LetterControl::resetSelectedStringSafe(id).
     void shakeObjectSafe(SceneObject* object, int id);
     // Pair k of palette letters swaps places starting at 0.1·k s; shuffleAllowed comes back after.
+    // A shuffle still moving is first finished, so every letter ends on a place of its own.
     void shuffleAnimation(const std::vector<std::pair<SceneObject*, SceneObject*>>& pairs);
+    // Puts the letters of a running shuffle on their places at once.
+    void finishShuffle();
+    // Lands the flying letters at once and runs what follows the flight (the play flow's
+    // nextLevel) now. False when no flight was under way.
+    bool finishLetterFlight();
     void showPaletLetters();
     void showAnswerBoxes();
     // Target 0 hides (hideAll), a non-zero target shows (showAll); returns the sequence so the
@@ -90,6 +96,8 @@ class AnimationManager : public Component {
         std::weak_ptr<Sequence> sequence;
     };
     std::vector<Shaking> shakes_;
+    std::weak_ptr<Sequence> flight_;
+    std::weak_ptr<Sequence> shuffle_;
 };
 
 }  // namespace qm

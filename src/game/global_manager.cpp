@@ -1,5 +1,8 @@
 #include "game/global_manager.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <exception>
 
 #include "daily/daily_puzzle_manager.hpp"
@@ -296,8 +299,8 @@ void GlobalManager::mainMenu() {
                 } catch (const std::exception& e) {
                     Log::error(std::string("mainMenu: ") + e.what());
                 }
-                label->setText(std::to_string(permData->currentQuestionIndex + 1) + "/" +
-                               std::to_string(count));
+                label->setText(std::to_string(std::int64_t{permData->currentQuestionIndex} + 1) +
+                               "/" + std::to_string(count));
             }
         }
     }
@@ -395,7 +398,7 @@ void GlobalManager::setLevelText() {
                                std::to_string(dailyPuzzleManager->getSetQuestionCount()));
             return;
         }
-        levelInfo->setText(std::to_string(permData->currentQuestionIndex + 1) + "/" +
+        levelInfo->setText(std::to_string(std::int64_t{permData->currentQuestionIndex} + 1) + "/" +
                            std::to_string(questionBase->getCurrentSetQuestionCount()));
     } catch (const std::exception& e) {
         Log::error(std::string("Err : ") + e.what());
@@ -411,9 +414,9 @@ void GlobalManager::calculateProgressBar(int nextVal) {
                     static_cast<float>(dailyPuzzleManager->getSetQuestionCount());
         } else if (permData->gameFinished != 1) {
             int count = questionBase->getCurrentSetQuestionCount();
-            value = count > 0 ? static_cast<float>(nextVal + permData->currentQuestionIndex) /
-                                    static_cast<float>(count)
-                              : 0.f;
+            // In 64 bits: a stored index near the int limit must not wrap the sum.
+            const double done = static_cast<double>(nextVal) + permData->currentQuestionIndex;
+            value = count > 0 ? static_cast<float>(std::clamp(done / count, 0.0, 1.0)) : 0.f;
         }
         if (progressBarSlider) progressBarSlider->setValue(value);
         if (progressBarSliderMain) progressBarSliderMain->setValue(value);

@@ -201,6 +201,9 @@ class GlobalManager : public Component {
     // are skipped with a log line).
     int nextPlayableHouse(int house) const;
     int prevPlayableHouse(int house) const;
+    // Leaving the play screen: an answer still flying, or a set panel still open, is settled
+    // now, counted once and stored, with no play-screen panel left to open over the menu.
+    void settleAnswerFlow();
     // --- hints and shuffle ---
     void shuffle();
     // Random pairs of palette positions 0..count-1; with an odd count one position stays out.
@@ -248,6 +251,9 @@ class GlobalManager : public Component {
     int setCountdownValue_ = 0;
     int diamondCountdownValue_ = 0;
     bool haneChangeRunning_ = false;
+    // Set while settleAnswerFlow runs: the flow moves on without panels.
+    bool leavingPlay_ = false;
+    void quietHouseChange();
 
     bool duplicate_ = false;
     bool afterUmpDone_ = false;

@@ -5,6 +5,7 @@
 
 #include "daily/daily_puzzle_manager.hpp"
 #include "engine/audio/audio_source.hpp"
+#include "engine/core/saturating.hpp"
 #include "engine/engine.hpp"
 #include "engine/log/log.hpp"
 #include "engine/scene/handler_registry.hpp"
@@ -190,13 +191,17 @@ void GlobalManager::nextLevel() {
             return;
         }
     } else {
+        if (!randomMode() && left <= 0 && leavingPlay_) {
+            quietHouseChange();
+            return;
+        }
         if (!randomMode() && left <= 0) {
             show(shuffleButton, false);
             resetTimer();
             haneFinish();
             return;
         }
-        if (permData->currentQuestionIndex != 0 && setInterval > 0 &&
+        if (!leavingPlay_ && permData->currentQuestionIndex != 0 && setInterval > 0 &&
             permData->currentQuestionIndex % setInterval == 0) {
             setAction();
             return;
@@ -232,11 +237,11 @@ void GlobalManager::goNext() {
         dailyPuzzleManager->nextQuestion();
         setLevelText();
     } else if (!randomMode()) {
-        ++permData->currentQuestionNo;
-        ++permData->currentQuestionIndex;
+        permData->currentQuestionNo = addSaturating(permData->currentQuestionNo, 1);
+        permData->currentQuestionIndex = addSaturating(permData->currentQuestionIndex, 1);
         logQuestionEvent();
         setLevelText();
-        rateUsPopup();
+        if (!leavingPlay_) rateUsPopup();
     }
     showNextQuestion();
     permData->savePermData();
@@ -393,7 +398,7 @@ void GlobalManager::goNextHane() {
     if (animationManager) animationManager->showAll();
 
     permData->currentLevelNo = next;
-    ++permData->currentQuestionNo;
+    permData->currentQuestionNo = addSaturating(permData->currentQuestionNo, 1);
     permData->currentQuestionIndex = 0;
     openHouse();
 
@@ -411,6 +416,48 @@ void GlobalManager::goNextHane() {
     if (next == RemoteDataManager::getData("newmainstart") &&
         RemoteDataManager::getData("newmain") == 1)
         mainMenu();
+}
+
+void GlobalManager::settleAnswerFlow() {
+    if (!permData || !questionBase) return;
+    leavingPlay_ = true;
+    try {
+        if (animationManager) {
+            animationManager->finishShuffle();
+            // Its end runs nextLevel, which moves on quietly now.
+            animationManager->finishLetterFlight();
+        }
+        // The set panel's countdown would move on behind the menu.
+        if ((endOfSetPanel && endOfSetPanel->activeSelf()) || setActionCountdown.active())
+            endSetCounterClose();
+    } catch (const std::exception& e) {
+        Log::error(std::string("settleAnswerFlow: ") + e.what());
+    }
+    leavingPlay_ = false;
+}
+
+// The house is done while the player leaves: into the next house without its panels, stored
+// at once since no later answer of this visit will store it.
+void GlobalManager::quietHouseChange() {
+    const int next = nextPlayableHouse(permData->currentLevelNo);
+    if (next <= 0) {
+        permData->setGameFinished();
+        return;
+    }
+    if (giftManager) giftManager->nextQuestionAction();
+    permData->currentLevelNo = next;
+    permData->currentQuestionNo = addSaturating(permData->currentQuestionNo, 1);
+    permData->currentQuestionIndex = 0;
+    try {
+        logEvent("hane_" + language_rules::scenePrefix(engine()) + "_" + std::to_string(next));
+        logEvent("trg_hane_" + std::to_string(next));
+    } catch (const std::exception& e) {
+        Log::debug(std::string("***FirebaseLog err: ") + e.what());
+    }
+    logQuestionEvent();
+    openHouse();
+    calculateProgressBar(0);
+    permData->savePermData();
 }
 
 void GlobalManager::openHouse() {
@@ -432,7 +479,7 @@ void GlobalManager::goPrevHane() {
         if (prev > 0) {
             permData->currentLevelNo = prev;
             permData->currentQuestionIndex = 0;
-            --permData->currentQuestionNo;
+            permData->currentQuestionNo = addSaturating(permData->currentQuestionNo, -1);
         } else {
             Log::error("goPrevHane: no house with questions comes before house " +
                        std::to_string(permData->currentLevelNo) + "; the position stays");

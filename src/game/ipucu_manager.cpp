@@ -14,7 +14,9 @@
 #include "game/global_manager.hpp"
 #include "game/level_manager.hpp"
 #include "game/question_base.hpp"
+#include "lang/language_manager.hpp"
 #include "persistence/perm_data.hpp"
+#include "ui/notice_bar.hpp"
 
 namespace qm {
 
@@ -107,7 +109,8 @@ bool IpucuManager::showIpucu() {
 }
 
 void IpucuManager::showRefusal() {
-    // Point at the balance that falls short: the play screen's counter pulses.
+    // Say why in words, and point at the balance that falls short: the counter pulses.
+    if (NoticeBar::instance) NoticeBar::instance->show(LanguageManager::getElmasYetersiz());
     GlobalManager* gm = GlobalManager::instance;
     if (gm && gm->animationManager && gm->diamondManager && gm->diamondManager->gameDiamondBar)
         gm->animationManager->zoomShakeAnim(gm->diamondManager->gameDiamondBar, 1.2f);

@@ -1,5 +1,8 @@
 #include "game/question_base.hpp"
 
+#include <algorithm>
+#include <climits>
+
 #include "engine/engine.hpp"
 #include "engine/log/log.hpp"
 #include "engine/scene/scene_object.hpp"
@@ -70,7 +73,9 @@ int QuestionBase::getCurrentSetQuestionCount() const {
 }
 
 int QuestionBase::getQuestionLeft(int houseNo, int index) const {
-    return getQuestionCount(houseNo) - index - 1;
+    // In 64 bits: any stored index gives an answer instead of wrapping.
+    const long long left = static_cast<long long>(getQuestionCount(houseNo)) - index - 1;
+    return static_cast<int>(std::clamp<long long>(left, INT_MIN, INT_MAX));
 }
 
 int QuestionBase::getQuestionLeft() const {

@@ -27,6 +27,9 @@ class QuestionBase : public Component {
     static constexpr int kLastFirstFileHouse = 20;
     // Random mode draws from houses 1..25; house 26 is never drawn.
     static constexpr int kRandomHouses = 25;
+    // The play screen has answer rows of 4 to 7 boxes.
+    static constexpr int kMinAnswerLetters = 4;
+    static constexpr int kMaxAnswerLetters = 7;
 
     const char* typeName() const override { return "QuestionBase"; }
 

@@ -394,4 +394,21 @@ std::string LanguageManager::getHazir() {
     return pick(t, groupB());
 }
 
+std::string LanguageManager::getElmasYetersiz() {
+    static const Texts t{
+        "Yeterli elmasın yok!",   "Not enough diamonds!",  "¡No tienes suficientes diamantes!",
+        "Nicht genug Diamanten!", "Недостаточно алмазов!", "Niet genoeg diamanten!"};
+    return pick(t, groupB());
+}
+
+std::string LanguageManager::getKaydedilemedi() {
+    static const Texts t{"İlerlemen kaydedilemedi. Tekrar deneniyor...",
+                         "Your progress could not be saved. Trying again...",
+                         "No se pudo guardar tu progreso. Reintentando...",
+                         "Fortschritt nicht gespeichert. Neuer Versuch...",
+                         "Прогресс не сохранён. Пробуем снова...",
+                         "Voortgang niet opgeslagen. Opnieuw proberen..."};
+    return pick(t, groupB());
+}
+
 }  // namespace qm

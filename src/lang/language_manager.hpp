@@ -56,6 +56,10 @@ class LanguageManager {
     static std::string getDay(int val);
     static std::string getXSoru(int val);
     static std::string getHazir();
+    // A hint asked for with fewer diamonds than it costs.
+    static std::string getElmasYetersiz();
+    // The game state could not be written (a full disk); the game keeps trying.
+    static std::string getKaydedilemedi();
 };
 
 }  // namespace qm

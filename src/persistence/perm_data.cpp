@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/saturating.hpp"
 #include "engine/device/device.hpp"
 #include "engine/engine.hpp"
 #include "engine/log/log.hpp"
@@ -12,12 +13,15 @@
 #include "engine/scene/handler_registry.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/secure/secure_store.hpp"
+#include "engine/text/utf8.hpp"
+#include "engine/time/scheduler.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/slider.hpp"
 #include "game/global_manager.hpp"
 #include "game/question_base.hpp"
 #include "lang/language_manager.hpp"
 #include "persistence/content_codec.hpp"
+#include "ui/notice_bar.hpp"
 
 namespace qm {
 namespace {
@@ -84,6 +88,33 @@ std::vector<nlohmann::ordered_json> parseItems(const std::vector<std::string>& t
         items.push_back(std::move(item));
     }
     return items;
+}
+
+// The first question whose answer the play screen cannot lay out (it has rows of 4 to 7
+// boxes), as a text; empty when every answer fits.
+std::string unplayableAnswer(const HouseMap& houses) {
+    for (const auto& [house, list] : houses)
+        for (const Question& q : list) {
+            const size_t n = utf8::length(q.answer);
+            if (n < QuestionBase::kMinAnswerLetters || n > QuestionBase::kMaxAnswerLetters)
+                return "question " + std::to_string(q.id) + " of house " + std::to_string(house) +
+                       " has an answer of " + std::to_string(n) + " letters";
+        }
+    return {};
+}
+
+// Leaves out the questions no row can show, one log line each; what stays can be played.
+void dropUnplayableAnswers(HouseMap& houses, const std::string& file) {
+    for (auto& [house, list] : houses)
+        std::erase_if(list, [&, h = house](const Question& q) {
+            const size_t n = utf8::length(q.answer);
+            if (n >= QuestionBase::kMinAnswerLetters && n <= QuestionBase::kMaxAnswerLetters)
+                return false;
+            Log::error("content file " + file + ": question " + std::to_string(q.id) +
+                       " of house " + std::to_string(h) + " has an answer of " + std::to_string(n) +
+                       " letters; it is left out");
+            return true;
+        });
 }
 
 }  // namespace
@@ -154,18 +185,22 @@ void PermData::initPermData() {
     setGameDimaondTexts();
 }
 
-void PermData::savePermData(bool withLevels) {
-    Prefs& p = engine().prefs();
-    p.setInt("diamondGameGiftVal", diamondGameGiftVal);
-    p.setInt("diamondAdAmount", diamondAdAmount);
-    p.setInt("diamondIpucuCost", diamondIpucuCost);
-    p.setInt("adFreqInSec", adFreqInSec);
-    p.setInt("startAdLevel", startAdLevel);
-    // After a cloud load the positions were written straight into their keys; the ones in
-    // memory are stale then and must not overwrite them.
-    if (withLevels) runLanguageSaveLevels();
-    p.setInt("diamonds", diamonds);
+bool PermData::savePermData(bool withLevels) {
+    const Lang lang = language_rules::contentLanguage(engine());
+    const bool ok =
+        store(withLevels ? "state+position" : "state", [this, withLevels, lang](Prefs& p) {
+            // After a cloud load the positions were written straight into their keys; the ones
+            // in memory are stale then and must not overwrite them.
+            return p.setInt("diamondGameGiftVal", diamondGameGiftVal) &&
+                   p.setInt("diamondAdAmount", diamondAdAmount) &&
+                   p.setInt("diamondIpucuCost", diamondIpucuCost) &&
+                   p.setInt("adFreqInSec", adFreqInSec) && p.setInt("startAdLevel", startAdLevel) &&
+                   (!withLevels || writeLevels(p, lang)) && p.setInt("diamonds", diamonds);
+        });
+    // A full save also covers an earlier one without the position.
+    if (ok && withLevels) pendingWrites_.erase("state");
     setGameDimaondTexts();
+    return ok;
 }
 
 void PermData::saveUserData() {
@@ -177,7 +212,7 @@ void PermData::saveUserData() {
 }
 
 void PermData::setUid() {
-    engine().prefs().setString("uid", uid);
+    storeText("uid", uid);
     Log::debug("Uid: " + uid);
 }
 
@@ -230,11 +265,60 @@ void PermData::writeCredential(const char* key, const std::optional<std::string>
 }
 
 void PermData::writeOptionalText(const char* key, const std::optional<std::string>& value) {
+    store(key,
+          [key, value](Prefs& p) { return value ? p.setString(key, *value) : p.deleteKey(key); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing, with the retry of what failed
+
+bool PermData::store(const std::string& what, Write write) {
     Prefs& p = engine().prefs();
-    if (value)
-        p.setString(key, *value);
-    else
-        p.deleteKey(key);
+    if (p.transaction([&] { return write(p); })) {
+        pendingWrites_.erase(what);
+        return true;
+    }
+    Log::error("PermData: " + what + " could not be stored; trying again every " +
+               std::to_string(static_cast<int>(kRetrySeconds)) + " s");
+    pendingWrites_[what] = std::move(write);
+    reportWriteFailure();
+    if (!retryTask_.active())
+        retryTask_ = engine().scheduler().every(
+            kRetrySeconds, [this] { retryWrites(); }, this);
+    return false;
+}
+
+bool PermData::storeInt(const char* key, const int& field) {
+    return store(key, [key, &field](Prefs& p) { return p.setInt(key, field); });
+}
+
+bool PermData::storeText(const char* key, const std::string& field) {
+    return store(key, [key, &field](Prefs& p) { return p.setString(key, field); });
+}
+
+void PermData::retryWrites() {
+    Prefs& p = engine().prefs();
+    // Each write reads the fields as they are now, so a retry stores the latest values.
+    for (auto it = pendingWrites_.begin(); it != pendingWrites_.end();) {
+        Write& write = it->second;
+        if (!p.transaction([&] { return write(p); })) return;  // still failing: wait again
+        Log::info("PermData: " + it->first + " is stored now");
+        it = pendingWrites_.erase(it);
+    }
+    retryTask_.stop();
+    // A later failure is news again.
+    failureReported_ = false;
+}
+
+void PermData::reportWriteFailure() {
+    if (failureReported_) return;
+    failureReported_ = true;
+    if (NoticeBar::instance) {
+        NoticeBar::instance->show(LanguageManager::getKaydedilemedi(),
+                                  2 * NoticeBar::kShownSeconds);
+    } else {
+        Log::warn("PermData: there is no notice bar to tell the player that saving failed");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -242,7 +326,7 @@ void PermData::writeOptionalText(const char* key, const std::optional<std::strin
 
 void PermData::setNick(const std::string& value) {
     nick = value;
-    engine().prefs().setString("nick", nick);
+    storeText("nick", nick);
 }
 
 void PermData::unsetNick() {
@@ -251,32 +335,32 @@ void PermData::unsetNick() {
 
 void PermData::setNickSetted() {
     nickSetted = 1;
-    engine().prefs().setInt("nickSetted", 1);
+    storeInt("nickSetted", nickSetted);
 }
 
 void PermData::setScoreBoard(const std::string& value) {
     scoreBoard = value;
-    engine().prefs().setString("scoreBoard", scoreBoard);
+    storeText("scoreBoard", scoreBoard);
 }
 
 void PermData::saveRank(int value) {
     rank = value;
-    engine().prefs().setInt("rank", rank);
+    storeInt("rank", rank);
 }
 
 void PermData::setAndSaveScore(int value) {
     score = value;
-    engine().prefs().setInt("score", score);
+    storeInt("score", score);
 }
 
 void PermData::setGameFinished() {
     gameFinished = 1;
-    engine().prefs().setInt("gameFinished", 1);
+    storeInt("gameFinished", gameFinished);
 }
 
 void PermData::setRatedUs() {
     rateus = 1;
-    engine().prefs().setInt("rateus", 1);
+    storeInt("rateus", rateus);
 }
 
 bool PermData::isConsentResponsed() const {
@@ -285,7 +369,7 @@ bool PermData::isConsentResponsed() const {
 
 void PermData::setConsent(int value) {
     consent = value;
-    engine().prefs().setInt("consent", consent);
+    storeInt("consent", consent);
 }
 
 void PermData::soundSet() {
@@ -298,7 +382,7 @@ void PermData::soundSet() {
         sounds = 1;
         if (gm) gm->playButtonSound();
     }
-    engine().prefs().setInt("sounds", sounds);
+    storeInt("sounds", sounds);
     checkSoundsCurrentState();
 }
 
@@ -314,12 +398,14 @@ void PermData::checkSoundsCurrentState() {
 
 void PermData::saveInboxList(const std::vector<nlohmann::ordered_json>& items) {
     inboxData = listJson(items);
-    engine().prefs().setString("inboxData", *inboxData);
+    store("inboxData",
+          [this](Prefs& p) { return p.setString("inboxData", inboxData.value_or("")); });
 }
 
 void PermData::saveBilgiDeopsuList(const std::vector<nlohmann::ordered_json>& items) {
     bilgiDepoData = listJson(items);
-    engine().prefs().setString("bilgiDepoData", *bilgiDepoData);
+    store("bilgiDepoData",
+          [this](Prefs& p) { return p.setString("bilgiDepoData", bilgiDepoData.value_or("")); });
 }
 
 void PermData::saveInboxList(const std::vector<std::string>& itemTexts) {
@@ -331,19 +417,21 @@ void PermData::saveBilgiDeopsuList(const std::vector<std::string>& itemTexts) {
 }
 
 void PermData::increaseAndSaveMainGiftDay() {
-    mainGiftDay += 1;
-    engine().prefs().setInt("mainGiftDayN", mainGiftDay);
+    mainGiftDay = addSaturating(mainGiftDay, 1);
+    storeInt("mainGiftDayN", mainGiftDay);
     Log::debug("MAIN GFT DAY INCREASED! " + std::to_string(mainGiftDay));
 }
 
 void PermData::resetAndSaveMainGiftDay() {
     mainGiftDay = 1;
-    engine().prefs().setInt("mainGiftDayN", 1);
+    storeInt("mainGiftDayN", mainGiftDay);
 }
 
 void PermData::saveNextMainGiftTime(const std::string& value) {
     nextMainGiftTime = value;
-    engine().prefs().setString("nextMainGiftTimeN", value);
+    store("nextMainGiftTimeN", [this](Prefs& p) {
+        return p.setString("nextMainGiftTimeN", nextMainGiftTime.value_or(""));
+    });
 }
 
 bool PermData::nextMainGiftTimeExists() const {
@@ -361,7 +449,8 @@ std::string PermData::claimedGiftKeyText(std::chrono::year_month_day date) {
 
 void PermData::saveClaimedGiftKey(std::chrono::year_month_day date) {
     claimedGiftKey = claimedGiftKeyText(date);
-    engine().prefs().setString(kClaimedGiftKey, *claimedGiftKey);
+    store(kClaimedGiftKey,
+          [this](Prefs& p) { return p.setString(kClaimedGiftKey, claimedGiftKey.value_or("")); });
 }
 
 void PermData::saveClaimedGiftKey(int year, unsigned month, unsigned day) {
@@ -381,8 +470,8 @@ bool PermData::todaysGiftClaimed(int year, unsigned month, unsigned day) const {
 }
 
 void PermData::increaseAndSaveSessionStarted(int amount) {
-    sessionStart += amount;
-    engine().prefs().setInt("sessionStart", sessionStart);
+    sessionStart = addSaturating(sessionStart, amount);
+    storeInt("sessionStart", sessionStart);
 }
 
 void PermData::setInterstitialTime() {
@@ -402,7 +491,7 @@ void PermData::setGameDimaondTexts() {
 
 void PermData::setVersion(int& field, const std::string& key, int version) {
     field = version;
-    engine().prefs().setInt(key, version);
+    store(key, [key, &field](Prefs& p) { return p.setInt(key, field); });
 }
 
 void PermData::setCurrentDataVersion(int v) {
@@ -513,12 +602,14 @@ std::string PermData::shippedFile2(Lang l) {
 // Content cache
 
 bool PermData::writeData(const std::string& text, const std::string& suffix) {
-    engine().prefs().setString("zvqdata" + suffix, text);
+    const std::string key = "zvqdata" + suffix;
+    store(key, [key, text](Prefs& p) { return p.setString(key, text); });
     return loadQuestions();
 }
 
 bool PermData::writeData2(const std::string& text, const std::string& suffix) {
-    engine().prefs().setString("zvqdata" + suffix + "2", text);
+    const std::string key = "zvqdata" + suffix + "2";
+    store(key, [key, text](Prefs& p) { return p.setString(key, text); });
     return loadQuestions();
 }
 
@@ -562,17 +653,19 @@ bool PermData::load(const std::string& shipped1, const std::string& shipped2,
         HouseMap& target = store->*(s.target);
         std::string failure;
         ContentDecodeResult decoded = ContentCodec::decode(s.text);
-        if (decoded.houses) {
+        if (decoded.houses && s.cached) failure = unplayableAnswer(*decoded.houses);
+        if (decoded.houses && !s.cached) dropUnplayableAnswers(*decoded.houses, s.shipped);
+        if (decoded.houses && failure.empty()) {
             target = std::move(*decoded.houses);
-            // The probe: the store must answer for the player's house. For a house from 21 the
-            // probe after file 1 reads file 2 as it is at this moment.
+            // The probe: the store must answer for the player's house, with questions. For a
+            // house from 21 the probe after file 1 reads file 2 as it is at this moment.
             try {
-                store->getCurrentSetQuestionCount();
-                continue;
+                if (store->getCurrentSetQuestionCount() > 0) continue;
+                failure = "house " + std::to_string(currentLevelNo) + " is empty";
             } catch (const QuestionLookupError& e) {
                 failure = e.what();
             }
-        } else {
+        } else if (!decoded.houses) {
             failure = decoded.error;
         }
         Log::debug("***" + failure + " (" + (s.cached ? s.cacheKey : s.shipped) + "); using " +
@@ -591,14 +684,56 @@ bool PermData::load(const std::string& shipped1, const std::string& shipped2,
             Log::error("content file " + s.shipped + " is not usable: " + fallback.error);
             return false;
         }
+        dropUnplayableAnswers(*fallback.houses, s.shipped);
         target = std::move(*fallback.houses);
     }
 
-    try {
-        store->getCurrentSetQuestionCount();
-    } catch (const QuestionLookupError& e) {
-        Log::warn(std::string("the content lacks the current house: ") + e.what());
+    ensurePlayablePosition();
+    return true;
+}
+
+bool PermData::ensurePlayablePosition() {
+    QuestionBase* store = questionBase();
+    if (!store) return false;
+    auto countOf = [store](int house) {
+        const HouseMap& map =
+            house <= QuestionBase::kLastFirstFileHouse ? store->data : store->data2;
+        auto it = map.find(house);
+        return it == map.end() ? 0 : static_cast<int>(it->second.size());
+    };
+    const int house = currentLevelNo;
+    const int index = currentQuestionIndex;
+    const int questionNo = currentQuestionNo;
+    if (countOf(house) == 0) {
+        // The player got this far: the next house with questions, else the last one before.
+        int best = 0;
+        for (const HouseMap* map : {&store->data, &store->data2})
+            for (const auto& [n, list] : *map) {
+                if (countOf(n) == 0) continue;
+                const bool ahead = n > house;
+                const bool bestAhead = best > house;
+                if (best == 0 || (ahead && (!bestAhead || n < best)) ||
+                    (!ahead && !bestAhead && n > best))
+                    best = n;
+            }
+        if (best == 0) {
+            Log::error("the content has no house with questions; the position stays at house " +
+                       std::to_string(house));
+            return false;
+        }
+        currentLevelNo = best;
+        currentQuestionIndex = 0;
     }
+    if (currentQuestionIndex < 0) currentQuestionIndex = 0;
+    if (currentQuestionNo < 1) currentQuestionNo = 1;
+    if (house == currentLevelNo && index == currentQuestionIndex && questionNo == currentQuestionNo)
+        return true;
+    Log::warn("the stored position (house " + std::to_string(house) + ", index " +
+              std::to_string(index) + ", question " + std::to_string(questionNo) +
+              ") cannot be played with this content; going on at house " +
+              std::to_string(currentLevelNo) + ", index " + std::to_string(currentQuestionIndex) +
+              ", question " + std::to_string(currentQuestionNo));
+    runLanguageSaveLevels();
     return true;
 }
 
@@ -645,14 +780,17 @@ void PermData::runLanguageLevels() {
     currentQuestionIndex = readInt(p, questionIndexKey(lang), 0);
 }
 
-void PermData::runLanguageSaveLevels() {
-    Lang lang = language_rules::contentLanguage(engine());
-    Prefs& p = engine().prefs();
-    p.setInt(versionKey(lang), versionField(lang));
-    p.setInt(version2Key(lang), version2Field(lang));
-    p.setInt(levelNoKey(lang), currentLevelNo);
-    p.setInt(questionNoKey(lang), currentQuestionNo);
-    p.setInt(questionIndexKey(lang), currentQuestionIndex);
+bool PermData::writeLevels(Prefs& p, Lang lang) {
+    return p.setInt(versionKey(lang), versionField(lang)) &&
+           p.setInt(version2Key(lang), version2Field(lang)) &&
+           p.setInt(levelNoKey(lang), currentLevelNo) &&
+           p.setInt(questionNoKey(lang), currentQuestionNo) &&
+           p.setInt(questionIndexKey(lang), currentQuestionIndex);
+}
+
+bool PermData::runLanguageSaveLevels() {
+    const Lang lang = language_rules::contentLanguage(engine());
+    return store("position", [this, lang](Prefs& p) { return writeLevels(p, lang); });
 }
 
 std::string PermData::getLevelData(Lang lang) const {
@@ -671,10 +809,11 @@ bool PermData::saveLevelData(Lang lang, const std::vector<std::string>& parts) {
     const int house = parseDecimal(parts[0]).value_or(1);
     const int index = parseDecimal(parts[2]).value_or(0);
     const int questionNo = parseDecimal(parts[1]).value_or(1);
-    Prefs& p = engine().prefs();
-    p.setInt(levelNoKey(lang), house);
-    p.setInt(questionIndexKey(lang), index);
-    p.setInt(questionNoKey(lang), questionNo);
+    store("position" + language_rules::keySuffix(lang) + " from the cloud",
+          [lang, house, index, questionNo](Prefs& p) {
+              return p.setInt(levelNoKey(lang), house) && p.setInt(questionIndexKey(lang), index) &&
+                     p.setInt(questionNoKey(lang), questionNo);
+          });
     return true;
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/scene/component.hpp"
+#include "engine/time/task_handle.hpp"
 #include "lang/language_rules.hpp"
 
 namespace qm {
 
 class QuestionBase;
+class Prefs;
 
 // Everything the game keeps between runs, read from Prefs once per scene start
 // (initPermData) and written back only by the save operations. Other managers read and change
@@ -23,9 +27,14 @@ class QuestionBase;
 //
 // Position and content versions exist once per content language; the keys of the current
 // language are chosen by the language rules (see runLanguageLevels).
+//
+// Values that belong together (a position, a whole save) are written as one transaction, so a
+// kill or a full disk never leaves half of them. A write that fails is kept and tried again
+// every few seconds from the fields as they are then; the player is told once, in words.
 class PermData : public Component {
   public:
     static constexpr int kNoRank = 9999999;
+    static constexpr double kRetrySeconds = 5.0;
 
     const char* typeName() const override { return "PermData"; }
     void registerHandlers(HandlerRegistry& h) override;
@@ -79,7 +88,8 @@ class PermData : public Component {
 
     // --- game state ---
     void initPermData();
-    void savePermData(bool withLevels = true);
+    // False when the values could not be written (they are then retried).
+    bool savePermData(bool withLevels = true);
     void saveUserData();
     void setUid();
     // The identifier of a new player: counter x 10000 / 10000 x 100 in 64-bit integers
@@ -155,7 +165,13 @@ class PermData : public Component {
 
     // --- per-language position ---
     void runLanguageLevels();
-    void runLanguageSaveLevels();
+    bool runLanguageSaveLevels();
+    // After the content is loaded: a stored position the content cannot serve (a house it does
+    // not have or that is empty, a negative index or question number) is moved to the nearest
+    // playable place, logged and stored. False when no house of the content has questions.
+    bool ensurePlayablePosition();
+    // Writes that failed and wait for their retry.
+    bool writesPending() const { return !pendingWrites_.empty(); }
     // "house@questionNo@index@claimedGiftKey" from Prefs, "null" for no claimed gift.
     std::string getLevelData(Lang lang) const;
     std::string getLevelDataTr() const { return getLevelData(Lang::TR); }
@@ -207,12 +223,24 @@ class PermData : public Component {
     QuestionBase* questionBase() const;
 
   private:
+    using Write = std::function<bool(Prefs&)>;
+    // Runs `write` as one transaction. On failure it is kept under `what` (a later write of the
+    // same `what` replaces it) for the retry, and the player hears of it once.
+    bool store(const std::string& what, Write write);
+    bool storeInt(const char* key, const int& field);
+    bool storeText(const char* key, const std::string& field);
+    void retryWrites();
+    void reportWriteFailure();
+    bool writeLevels(Prefs& p, Lang lang);
     std::optional<std::string> readCredential(const char* key);
     void writeCredential(const char* key, const std::optional<std::string>& value);
     void writeOptionalText(const char* key, const std::optional<std::string>& value);
     void setVersion(int& field, const std::string& key, int version);
 
     QuestionBase* questionBase_ = nullptr;
+    std::map<std::string, Write> pendingWrites_;
+    TaskHandle retryTask_;
+    bool failureReported_ = false;
 };
 
 }  // namespace qm

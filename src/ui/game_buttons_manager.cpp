@@ -221,6 +221,8 @@ void GameButtonsManager::backButtonHandler(bool) {
 void GameButtonsManager::quitYes() {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm) return;
+    // What the last answer started finishes here, not behind the menu.
+    gm->settleAnswerFlow();
     if (gm->dailyPuzzleManager) gm->dailyPuzzleManager->dailyPuzzleActivated = false;
     show(gm->haneAlert);
     hide(quitpanel);

@@ -502,9 +502,10 @@ TEST_F(BrokenContentFlowTest, AStoredEmptyOrMissingHouseMovesOnToAPlayableOne) {
     for (int house : {2, 3}) {
         SCOPED_TRACE(house);
         startAt(house, 0, 7);
-        solveAndContinue();
+        // Moved at start, and stored at once, so the next start does not have to repair it.
         EXPECT_EQ(gm->permData->currentLevelNo, 4);
         EXPECT_EQ(gm->permData->currentQuestionIndex, 0);
+        EXPECT_EQ(storedInt("currentLevelNoEN"), 4);
         solveAndContinue();
         EXPECT_EQ(storedInt("currentLevelNoEN"), 4);
         EXPECT_EQ(storedInt("currentQuestionIndexEN"), 1);

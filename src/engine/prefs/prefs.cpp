@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -237,7 +238,13 @@ int Prefs::getInt(std::string_view key, int def) const {
         return def;
     }
     if (sqlite3_column_int(get_, 0) != kTypeInt) return def;
-    return sqlite3_column_int(get_, 1);
+    const sqlite3_int64 stored = sqlite3_column_int64(get_, 1);
+    if (stored > std::numeric_limits<int>::max() || stored < std::numeric_limits<int>::min()) {
+        Log::warn("Prefs: '" + std::string(key) + "' holds " + std::to_string(stored) +
+                  ", beyond the range of an int; read as the nearest int");
+        return stored > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(stored);
 }
 
 float Prefs::getFloat(std::string_view key, float def) const {
@@ -294,6 +301,27 @@ bool Prefs::setString(std::string_view key, std::string_view value) {
     // Bound as text with its byte length, so any bytes (even NUL) come back unchanged.
     sqlite3_bind_text(set_, 3, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     return setValue(key, Type::String, set_);
+}
+
+bool Prefs::transaction(const std::function<bool()>& body) {
+    if (sqlite3_get_autocommit(db_) == 0) return body();
+    // IMMEDIATE takes the write lock now, so the commit cannot fail for want of it.
+    if (execSimple(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        logFailure("a transaction cannot begin");
+        return false;
+    }
+    bool ok = false;
+    try {
+        ok = body();
+    } catch (...) {
+        execSimple(db_, "ROLLBACK");
+        throw;
+    }
+    if (ok && execSimple(db_, "COMMIT") == SQLITE_OK) return true;
+    if (ok) logFailure("a commit failed");
+    // A failed COMMIT may leave the transaction open; it must not swallow later writes.
+    if (sqlite3_get_autocommit(db_) == 0) execSimple(db_, "ROLLBACK");
+    return false;
 }
 
 bool Prefs::hasKey(std::string_view key) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@ namespace qm {
 // SQLite file in WAL mode. Each value keeps its type; reading a key as another type gives the
 // default argument, exactly as if the key were absent.
 //
-// Durability: every set is its own committed transaction (WAL, synchronous=NORMAL). A committed
+// Durability: every set outside transaction() is its own committed transaction (WAL,
+// synchronous=NORMAL); values that belong together go through transaction(). A committed
 // value survives the process being killed at any moment; on a power loss or OS crash the last
 // few commits before the crash may be lost, but the file stays consistent. flush() checkpoints
 // the log into the main file and syncs it, after which everything so far survives power loss.
@@ -35,6 +37,8 @@ class Prefs {
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
 
+    // A stored integer beyond the int range (written by an older build or another tool) is not
+    // cut to its low bits: it reads as the nearest int, with one warning line.
     int getInt(std::string_view key, int def = 0) const;
     float getFloat(std::string_view key, float def = 0.f) const;
     std::string getString(std::string_view key, std::string_view def = {}) const;
@@ -43,6 +47,12 @@ class Prefs {
     bool setInt(std::string_view key, int value);
     bool setFloat(std::string_view key, float value);
     bool setString(std::string_view key, std::string_view value);
+
+    // Runs `body` as one transaction: every write it makes is committed together, or none is
+    // (a kill or a full disk part-way leaves the values from before). `body` returns false when
+    // one of its writes failed; then, or when the commit fails, everything is rolled back and
+    // false is returned. Inside another transaction() it simply joins the outer one.
+    bool transaction(const std::function<bool()>& body);
 
     bool hasKey(std::string_view key) const;
     bool deleteKey(std::string_view key);
