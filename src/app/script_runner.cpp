@@ -87,13 +87,25 @@ bool matches(const json& found, const std::string& expected) {
     return found.dump() == expected;
 }
 
+// Whether nlohmann can write the text: valid UTF-8 throughout.
+bool isUtf8(const std::string& text) {
+    try {
+        (void)json(text).dump();
+        return true;
+    } catch (const json::type_error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(Engine& engine, HeadlessRunner& runner, Hooks hooks, std::ostream& out)
     : engine_(engine), runner_(runner), hooks_(std::move(hooks)), out_(out) {}
 
 void ScriptRunner::print(const json& j) {
-    out_ << j.dump() << std::endl;
+    // Texts from the game (a label, a stored value) may hold bytes that are not UTF-8; the line
+    // must still be JSON.
+    out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
 }
 
 bool ScriptRunner::fail(const std::string& cmd, const std::string& error) {
@@ -105,6 +117,11 @@ bool ScriptRunner::fail(const std::string& cmd, const std::string& error) {
 SceneObject* ScriptRunner::resolve(const std::string& path) {
     Scene* scene = engine_.scenes().active();
     return scene ? scene->find(path) : nullptr;
+}
+
+Vec2 ScriptRunner::centreOf(SceneObject& o) {
+    Rect r = o.localRect();
+    return o.worldMatrix().apply((r.min + r.max) * 0.5f);
 }
 
 void ScriptRunner::frame(bool moveTime) {
@@ -149,21 +166,198 @@ json ScriptRunner::describe(SceneObject& o) {
     return j;
 }
 
-bool ScriptRunner::tapAt(SceneObject& o, bool down, bool up) {
-    Rect r = o.localRect();
-    Vec2 centre = o.worldMatrix().apply((r.min + r.max) * 0.5f);
-    PointerInput& p = engine_.pointer();
-    p.pointerMove(centre);
-    if (down) p.pointerDown(centre);
-    frame(false);
-    if (up) {
-        p.pointerUp(centre);
-        frame(false);
-    }
+// ---------------------------------------------------------------------------------------------
+// The commands
+
+const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
+    static const std::vector<Command> table{
+        {"wait", &ScriptRunner::cmdWait},     {"tap", &ScriptRunner::cmdPointer},
+        {"down", &ScriptRunner::cmdPointer},  {"move", &ScriptRunner::cmdPointer},
+        {"up", &ScriptRunner::cmdUp},         {"swipe", &ScriptRunner::cmdSwipe},
+        {"key", &ScriptRunner::cmdKey},       {"type", &ScriptRunner::cmdType},
+        {"dump", &ScriptRunner::cmdDump},     {"prefs", &ScriptRunner::cmdPrefs},
+        {"expect", &ScriptRunner::cmdExpect}, {"screenshot", &ScriptRunner::cmdScreenshot},
+        {"log", &ScriptRunner::cmdLog},       {"quit", &ScriptRunner::cmdQuit},
+    };
+    return table;
+}
+
+bool ScriptRunner::cmdWait(const std::string& cmd, std::string& rest) {
+    char* end = nullptr;
+    double s = std::strtod(rest.c_str(), &end);
+    // NaN and infinity compare false with everything, so they are refused by name.
+    if (rest.empty() || *end != '\0' || !std::isfinite(s) || s < 0 || s > 36000)
+        return fail(cmd, "wait needs seconds, such as 1.5");
+    long frames = std::lround(s / HeadlessRunner::kFrameSeconds);
+    for (long i = 0; i < frames; ++i) frame(true);
+    print({{"cmd", cmd}, {"ok", true}, {"seconds", s}});
     return true;
 }
 
+bool ScriptRunner::cmdPointer(const std::string& cmd, std::string& rest) {
+    SceneObject* o = resolve(rest);
+    if (!o) return fail(cmd, "no object at '" + rest + "'");
+    PointerInput& p = engine_.pointer();
+    const Vec2 centre = centreOf(*o);
+    p.pointerMove(centre);
+    if (cmd != "move") p.pointerDown(centre);
+    frame(false);
+    if (cmd == "tap") {
+        p.pointerUp(centre);
+        frame(false);
+    }
+    print({{"cmd", cmd}, {"ok", true}, {"path", rest}});
+    return true;
+}
+
+bool ScriptRunner::cmdUp(const std::string& cmd, std::string&) {
+    engine_.pointer().pointerUp(engine_.pointer().position());
+    frame(false);
+    print({{"cmd", cmd}, {"ok", true}});
+    return true;
+}
+
+bool ScriptRunner::cmdSwipe(const std::string& cmd, std::string& rest) {
+    std::vector<SceneObject*> objs;
+    std::vector<std::string> paths;
+    while (!rest.empty()) {
+        std::string p = nextWord(rest);
+        SceneObject* o = resolve(p);
+        if (!o) return fail(cmd, "no object at '" + p + "'");
+        objs.push_back(o);
+        paths.push_back(p);
+    }
+    if (objs.empty()) return fail(cmd, "swipe needs at least one path");
+    PointerInput& p = engine_.pointer();
+    Vec2 at = centreOf(*objs[0]);
+    p.pointerMove(at);
+    p.pointerDown(at);
+    frame(false);
+    for (size_t i = 1; i < objs.size(); ++i) {
+        // Move in a few steps, as a finger would, so every object on the way sees the pointer.
+        Vec2 to = centreOf(*objs[i]);
+        for (int step = 1; step <= 4; ++step) {
+            p.pointerMove(lerp(at, to, step / 4.f));
+            frame(false);
+        }
+        at = to;
+    }
+    p.pointerUp(at);
+    frame(false);
+    print({{"cmd", cmd}, {"ok", true}, {"paths", paths}});
+    return true;
+}
+
+bool ScriptRunner::cmdKey(const std::string& cmd, std::string& rest) {
+    // The keys the game reacts to; "key text WORD" types as a keyboard would.
+    if (rest == "back")
+        engine_.keys().pressBack();
+    else if (rest == "enter")
+        engine_.keys().push({KeyEvent::Kind::Enter, {}});
+    else if (rest == "backspace")
+        engine_.keys().push({KeyEvent::Kind::Backspace, {}});
+    else if (rest.rfind("text ", 0) == 0)
+        engine_.keys().typeText(rest.substr(5));
+    else
+        return fail(cmd, "known keys: back, enter, backspace, text WORD");
+    frame(false);
+    print({{"cmd", cmd}, {"ok", true}, {"key", rest}});
+    return true;
+}
+
+bool ScriptRunner::cmdType(const std::string& cmd, std::string& rest) {
+    std::string path = nextWord(rest);
+    SceneObject* o = resolve(path);
+    if (!o) return fail(cmd, "no object at '" + path + "'");
+    auto* field = o->getComponent<InputField>();
+    if (!field) return fail(cmd, "'" + path + "' is not a text field");
+    field->setText(rest);
+    frame(false);
+    print({{"cmd", cmd}, {"ok", true}, {"path", path}});
+    return true;
+}
+
+bool ScriptRunner::cmdDump(const std::string& cmd, std::string& rest) {
+    SceneObject* o = resolve(rest);
+    if (!o) return fail(cmd, "no object at '" + rest + "'");
+    json j = describe(*o);
+    j["cmd"] = cmd;
+    j["ok"] = true;
+    j["path"] = rest;
+    print(j);
+    return true;
+}
+
+bool ScriptRunner::cmdPrefs(const std::string& cmd, std::string& rest) {
+    if (rest.empty()) return fail(cmd, "prefs needs a key");
+    Prefs& prefs = engine_.prefs();
+    json j{{"cmd", cmd}, {"key", rest}};
+    switch (prefs.typeOf(rest)) {
+        case Prefs::Type::Absent:
+            j["absent"] = true;
+            break;
+        case Prefs::Type::Int:
+            j["type"] = "int";
+            j["value"] = prefs.getInt(rest);
+            break;
+        case Prefs::Type::Float:
+            j["type"] = "float";
+            j["value"] = prefs.getFloat(rest);
+            break;
+        case Prefs::Type::String:
+            j["type"] = "string";
+            j["value"] = prefs.getString(rest);
+            break;
+    }
+    print(j);
+    return true;
+}
+
+bool ScriptRunner::cmdExpect(const std::string& cmd, std::string& rest) {
+    std::string path = nextWord(rest);
+    std::string field = nextWord(rest);
+    if (path.empty() || field.empty()) return fail(cmd, "expect needs PATH FIELD VALUE");
+    SceneObject* o = resolve(path);
+    if (!o) return fail(cmd, "no object at '" + path + "'");
+    json d = describe(*o);
+    if (!d.contains(field)) return fail(cmd, "unknown field '" + field + "'");
+    if (!matches(d[field], rest)) {
+        print({{"cmd", cmd},
+               {"ok", false},
+               {"path", path},
+               {"field", field},
+               {"expected", rest},
+               {"found", d[field]}});
+        exitCode_ = 1;
+        return false;
+    }
+    print({{"cmd", cmd}, {"ok", true}, {"path", path}, {"field", field}, {"value", d[field]}});
+    return true;
+}
+
+bool ScriptRunner::cmdScreenshot(const std::string& cmd, std::string& rest) {
+    if (rest.empty()) return fail(cmd, "screenshot needs a file name");
+    std::string error = "screenshots are not available";
+    if (!hooks_.screenshot || !hooks_.screenshot(rest, error)) return fail(cmd, error);
+    print({{"cmd", cmd}, {"ok", true}, {"file", rest}});
+    return true;
+}
+
+bool ScriptRunner::cmdLog(const std::string& cmd, std::string&) {
+    print({{"cmd", cmd}, {"ok", true}, {"lines", Log::takeLines()}});
+    return true;
+}
+
+bool ScriptRunner::cmdQuit(const std::string& cmd, std::string&) {
+    print({{"cmd", cmd}, {"ok", true}});
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 bool ScriptRunner::runLine(const std::string& rawLine) {
+    // A byte that is not UTF-8 cannot even be echoed back in a JSON line.
+    if (!isUtf8(rawLine)) return fail("", "the line is not UTF-8 text");
     std::string line = rawLine;
     if (size_t hash = line.find('#'); hash != std::string::npos) {
         // A "#" inside a path segment ("@palet5/#2") is a child index, not a comment: only a
@@ -184,162 +378,8 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
     std::string rest = trim(line);
     if (rest.empty()) return true;
     std::string cmd = nextWord(rest);
-
-    if (cmd == "wait") {
-        char* end = nullptr;
-        double s = std::strtod(rest.c_str(), &end);
-        if (rest.empty() || *end != '\0' || s < 0 || s > 36000)
-            return fail(cmd, "wait needs seconds, such as 1.5");
-        long frames = std::lround(s / HeadlessRunner::kFrameSeconds);
-        for (long i = 0; i < frames; ++i) frame(true);
-        print({{"cmd", cmd}, {"ok", true}, {"seconds", s}});
-        return true;
-    }
-    if (cmd == "tap" || cmd == "down" || cmd == "move") {
-        SceneObject* o = resolve(rest);
-        if (!o) return fail(cmd, "no object at '" + rest + "'");
-        if (cmd == "move") {
-            Rect r = o->localRect();
-            engine_.pointer().pointerMove(o->worldMatrix().apply((r.min + r.max) * 0.5f));
-            frame(false);
-        } else {
-            tapAt(*o, true, cmd == "tap");
-        }
-        print({{"cmd", cmd}, {"ok", true}, {"path", rest}});
-        return true;
-    }
-    if (cmd == "up") {
-        engine_.pointer().pointerUp(engine_.pointer().position());
-        frame(false);
-        print({{"cmd", cmd}, {"ok", true}});
-        return true;
-    }
-    if (cmd == "swipe") {
-        std::vector<SceneObject*> objs;
-        std::vector<std::string> paths;
-        while (!rest.empty()) {
-            std::string p = nextWord(rest);
-            SceneObject* o = resolve(p);
-            if (!o) return fail(cmd, "no object at '" + p + "'");
-            objs.push_back(o);
-            paths.push_back(p);
-        }
-        if (objs.empty()) return fail(cmd, "swipe needs at least one path");
-        auto centre = [](SceneObject* o) {
-            Rect r = o->localRect();
-            return o->worldMatrix().apply((r.min + r.max) * 0.5f);
-        };
-        PointerInput& p = engine_.pointer();
-        Vec2 at = centre(objs[0]);
-        p.pointerMove(at);
-        p.pointerDown(at);
-        frame(false);
-        for (size_t i = 1; i < objs.size(); ++i) {
-            // Move in a few steps, as a finger would, so every object on the way sees the pointer.
-            Vec2 to = centre(objs[i]);
-            for (int step = 1; step <= 4; ++step) {
-                p.pointerMove(lerp(at, to, step / 4.f));
-                frame(false);
-            }
-            at = to;
-        }
-        p.pointerUp(at);
-        frame(false);
-        print({{"cmd", cmd}, {"ok", true}, {"paths", paths}});
-        return true;
-    }
-    if (cmd == "key") {
-        // The keys the game reacts to; "key text WORD" types as a keyboard would.
-        if (rest == "back")
-            engine_.keys().pressBack();
-        else if (rest == "enter")
-            engine_.keys().push({KeyEvent::Kind::Enter, {}});
-        else if (rest == "backspace")
-            engine_.keys().push({KeyEvent::Kind::Backspace, {}});
-        else if (rest.rfind("text ", 0) == 0)
-            engine_.keys().typeText(rest.substr(5));
-        else
-            return fail(cmd, "known keys: back, enter, backspace, text WORD");
-        frame(false);
-        print({{"cmd", cmd}, {"ok", true}, {"key", rest}});
-        return true;
-    }
-    if (cmd == "type") {
-        std::string path = nextWord(rest);
-        SceneObject* o = resolve(path);
-        if (!o) return fail(cmd, "no object at '" + path + "'");
-        auto* field = o->getComponent<InputField>();
-        if (!field) return fail(cmd, "'" + path + "' is not a text field");
-        field->setText(rest);
-        frame(false);
-        print({{"cmd", cmd}, {"ok", true}, {"path", path}});
-        return true;
-    }
-    if (cmd == "dump") {
-        SceneObject* o = resolve(rest);
-        if (!o) return fail(cmd, "no object at '" + rest + "'");
-        json j = describe(*o);
-        j["cmd"] = cmd;
-        j["ok"] = true;
-        j["path"] = rest;
-        print(j);
-        return true;
-    }
-    if (cmd == "prefs") {
-        if (rest.empty()) return fail(cmd, "prefs needs a key");
-        Prefs& prefs = engine_.prefs();
-        Prefs::Type type = prefs.typeOf(rest);
-        if (type == Prefs::Type::Absent) {
-            print({{"cmd", cmd}, {"key", rest}, {"absent", true}});
-        } else if (type == Prefs::Type::Int) {
-            print({{"cmd", cmd}, {"key", rest}, {"type", "int"}, {"value", prefs.getInt(rest)}});
-        } else if (type == Prefs::Type::Float) {
-            print(
-                {{"cmd", cmd}, {"key", rest}, {"type", "float"}, {"value", prefs.getFloat(rest)}});
-        } else {
-            print({{"cmd", cmd},
-                   {"key", rest},
-                   {"type", "string"},
-                   {"value", prefs.getString(rest)}});
-        }
-        return true;
-    }
-    if (cmd == "expect") {
-        std::string path = nextWord(rest);
-        std::string field = nextWord(rest);
-        if (path.empty() || field.empty()) return fail(cmd, "expect needs PATH FIELD VALUE");
-        SceneObject* o = resolve(path);
-        if (!o) return fail(cmd, "no object at '" + path + "'");
-        json d = describe(*o);
-        if (!d.contains(field)) return fail(cmd, "unknown field '" + field + "'");
-        if (!matches(d[field], rest)) {
-            print({{"cmd", cmd},
-                   {"ok", false},
-                   {"path", path},
-                   {"field", field},
-                   {"expected", rest},
-                   {"found", d[field]}});
-            exitCode_ = 1;
-            return false;
-        }
-        print({{"cmd", cmd}, {"ok", true}, {"path", path}, {"field", field}, {"value", d[field]}});
-        return true;
-    }
-    if (cmd == "screenshot") {
-        if (rest.empty()) return fail(cmd, "screenshot needs a file name");
-        std::string error = "screenshots are not available";
-        if (!hooks_.screenshot || !hooks_.screenshot(rest, error)) return fail(cmd, error);
-        print({{"cmd", cmd}, {"ok", true}, {"file", rest}});
-        return true;
-    }
-    if (cmd == "log") {
-        print({{"cmd", cmd}, {"ok", true}, {"lines", Log::takeLines()}});
-        return true;
-    }
-    if (cmd == "quit") {
-        print({{"cmd", cmd}, {"ok", true}});
-        return false;
-    }
+    for (const Command& c : commands())
+        if (cmd == c.name) return (this->*c.run)(cmd, rest);
     return fail(cmd, "unknown command '" + cmd + "'");
 }
 

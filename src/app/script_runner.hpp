@@ -4,6 +4,9 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#include <vector>
+
+#include "engine/core/math.hpp"
 
 namespace qm {
 
@@ -39,10 +42,32 @@ class ScriptRunner {
     static nlohmann::json describe(SceneObject& object);
 
   private:
+    // One command: its word and what runs it with the rest of the line. Each prints its own
+    // JSON line and returns false to stop the script.
+    struct Command {
+        const char* name;
+        bool (ScriptRunner::*run)(const std::string& cmd, std::string& rest);
+    };
+    static const std::vector<Command>& commands();
+    bool cmdWait(const std::string& cmd, std::string& rest);
+    // tap, down and move.
+    bool cmdPointer(const std::string& cmd, std::string& rest);
+    bool cmdUp(const std::string& cmd, std::string& rest);
+    bool cmdSwipe(const std::string& cmd, std::string& rest);
+    bool cmdKey(const std::string& cmd, std::string& rest);
+    bool cmdType(const std::string& cmd, std::string& rest);
+    bool cmdDump(const std::string& cmd, std::string& rest);
+    bool cmdPrefs(const std::string& cmd, std::string& rest);
+    bool cmdExpect(const std::string& cmd, std::string& rest);
+    bool cmdScreenshot(const std::string& cmd, std::string& rest);
+    bool cmdLog(const std::string& cmd, std::string& rest);
+    bool cmdQuit(const std::string& cmd, std::string& rest);
+
     void print(const nlohmann::json& j);
     bool fail(const std::string& cmd, const std::string& error);
     SceneObject* resolve(const std::string& path);
-    bool tapAt(SceneObject& o, bool down, bool up);
+    // Where a tap on the object lands: the middle of its rectangle on screen.
+    static Vec2 centreOf(SceneObject& o);
     void frame(bool moveTime);
 
     Engine& engine_;

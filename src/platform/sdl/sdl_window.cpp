@@ -264,12 +264,14 @@ bool SdlWindow::screenshot(const std::string& file, std::string* error) {
     }
     // Read back what was presented last; the logical scaling is undone for the read.
     SDL_RenderSetLogicalSize(renderer_, 0, 0);
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
-                                   surface->pitch) == 0 &&
-              IMG_SavePNG(surface, file.c_str()) == 0;
+    const bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                           surface->pixels, surface->pitch) == 0;
+    const bool ok = read && savePng(surface, file);
     Vec2 logical = engine_.config().screenSize;
     SDL_RenderSetLogicalSize(renderer_, static_cast<int>(logical.x), static_cast<int>(logical.y));
-    if (!ok && error) *error = std::string("the screenshot cannot be written: ") + SDL_GetError();
+    if (!ok && error)
+        *error = read ? "the screenshot " + file + " cannot be written"
+                      : std::string("the screen cannot be read back: ") + SDL_GetError();
     SDL_FreeSurface(surface);
     return ok;
 }
