@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <new>
+#include <optional>
 
+#include "engine/io/small_file.hpp"
 #include "engine/log/log.hpp"
 
 namespace qm {
@@ -28,17 +28,21 @@ ServiceSettings ServiceSettings::load() {
 ServiceSettings ServiceSettings::fromFile(const std::string& path) {
     ServiceSettings none;
     none.origin_ = path;
-    std::error_code ec;
+    std::string why;
+    bool missing = false;
+    std::optional<std::string> text = SmallFile::read(path, why, kMaxFileBytes, &missing);
     // No file is the normal case of a fresh install: nothing to say.
-    if (!std::filesystem::exists(path, ec)) return none;
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad() || std::filesystem::is_directory(path, ec)) {
-        Log::warn("settings: " + path + " cannot be read; using the defaults");
+    if (missing) return none;
+    if (!text) {
+        Log::warn("settings: " + path + " cannot be read (" + why + "); using the defaults");
         return none;
     }
-    return fromJsonText(text.str(), path);
+    try {
+        return fromJsonText(*text, path);
+    } catch (const std::bad_alloc&) {
+        Log::warn("settings: " + path + " is too big to read; using the defaults");
+        return none;
+    }
 }
 
 ServiceSettings ServiceSettings::fromJsonText(std::string_view text, std::string_view origin) {

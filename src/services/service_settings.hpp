@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -18,13 +19,18 @@ namespace qm {
 // through the same object.
 class ServiceSettings {
   public:
+    // A settings file is a few lines; a bigger one, or one that is not a regular file (a FIFO
+    // would block the start), is refused with a log line.
+    static constexpr std::size_t kMaxFileBytes = 1024u * 1024u;
+
     ServiceSettings() = default;
 
     // The settings file's usual place, or empty when neither XDG_CONFIG_HOME nor HOME is set.
     static std::string defaultPath();
     // Reads the file at defaultPath().
     static ServiceSettings load();
-    // A missing file is silent; an unreadable or malformed one costs one log line. Either way
+    // A missing file is silent; an unreadable, oversized or malformed one, or one that is not a
+    // regular file, costs one log line. Either way
     // the result holds the defaults.
     static ServiceSettings fromFile(const std::string& path);
     // For tests and for `--settings`-like overrides: the same rules on a text.

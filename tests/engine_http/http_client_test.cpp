@@ -93,6 +93,21 @@ class HttpClientTest : public ::testing::Test {
             orderGates_[k].wait();
             res.set_content(std::to_string(k), "text/plain");
         });
+        // 64 KiB, announced by its length (/big) or sent in chunks with no length (/stream).
+        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(64 * 1024, 'b'), "text/plain");
+        });
+        server_.Get("/stream", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain",
+                                             [](size_t sent, httplib::DataSink& sink) {
+                                                 if (sent >= 64 * 1024) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 const std::string chunk(4096, 's');
+                                                 return sink.write(chunk.data(), chunk.size());
+                                             });
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
@@ -174,6 +189,22 @@ TEST_F(HttpClientTest, GetDeliversBodyStatusAndSendsUserAgent) {
     EXPECT_EQ(seen()[0].method, "GET");
     EXPECT_EQ(seen()[0].headers["User-Agent"], "Quillmere/" QM_APP_VERSION);
     EXPECT_EQ(client_->inFlight(), 0u);
+}
+
+TEST_F(HttpClientTest, AnAnswerBeyondItsLimitFailsInsteadOfFillingMemory) {
+    for (const char* path : {"/big", "/stream"}) {
+        SCOPED_TRACE(path);
+        const HttpResponse over =
+            runOne([&](HttpCallback cb) { client_->get(url(path), 5, std::move(cb), 16 * 1024); });
+        EXPECT_FALSE(over.ok);
+        EXPECT_EQ(over.body, "");
+        EXPECT_EQ(over.error, "the answer is larger than 16 KiB");
+        // The same answer within the limit arrives whole.
+        const HttpResponse fits =
+            runOne([&](HttpCallback cb) { client_->get(url(path), 5, std::move(cb), 64 * 1024); });
+        EXPECT_TRUE(fits.ok);
+        EXPECT_EQ(fits.body.size(), 64u * 1024u);
+    }
 }
 
 TEST_F(HttpClientTest, PostSendsExactUtf8BodyAndHeader) {

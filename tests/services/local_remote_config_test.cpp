@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <limits>
@@ -114,7 +115,17 @@ TEST_F(LocalRemoteConfigTest, BadDocumentsAndUnreachableAddressesKeepTheValues) 
         {"broken file", file, "{{{", 0, "is not usable (not valid JSON)"},
         {"nobody listening", test::unreachableUrl(), "", 0, "could not be fetched"},
         {"missing file", dataDir() + "/none.json", "", 0, "could not be fetched"},
+        // Read as a file, a FIFO would block the start until something writes to it.
+        {"a FIFO", dataDir() + "/fifo.json", "", 0, "not a regular file"},
+        // Far beyond any document: refused before it is held in memory, not parsed.
+        {"huge file", file,
+         "{\"pad\": \"" + std::string(LocalRemoteConfig::kMaxDocumentBytes, 'x') + "\"}", 0,
+         "larger than"},
+        {"huge answer", server.url(),
+         "{\"pad\": \"" + std::string(LocalRemoteConfig::kMaxDocumentBytes, 'x') + "\"}", 200,
+         "could not be fetched (the answer is larger than"},
     };
+    ASSERT_EQ(::mkfifo((dataDir() + "/fifo.json").c_str(), 0600), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto rc = make(c.address);
@@ -206,6 +217,33 @@ TEST_F(LocalRemoteConfigTest, NoCompletionAfterTheServiceIsGone) {
     rc.reset();
     frames(2);
     EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST_F(LocalRemoteConfigTest, AddressesReachTheLogWithoutCredentialsOrQuery) {
+    test::DocumentServer server;
+    ASSERT_TRUE(server.running());
+    server.serve(R"({"newmain": 1})");
+    const std::string withUser = "http://player:s3cr3tpw@" + server.url().substr(7) + "?key=k3yv4l";
+    const std::string nobody =
+        "http://player:s3cr3tpw@" + test::unreachableUrl().substr(7) + "?key=k3yv4l#frag";
+    const std::string fileWithQuery = "file://" + dataDir() + "/none.json?token=t0k3n";
+    for (const std::string& address : {withUser, nobody, fileWithQuery}) {
+        SCOPED_TRACE(address);
+        auto rc = make(address);
+        fetch(*rc);
+        clock_ += 61;
+    }
+    // Each was logged (the fetched one, the two failures), never with what they carry.
+    EXPECT_GE(logCount("127.0.0.1"), 2);
+    EXPECT_EQ(logCount("none.json could not be fetched"), 1);
+    for (const char* secret : {"s3cr3tpw", "player", "k3yv4l", "t0k3n", "frag"})
+        EXPECT_EQ(logCount(secret), 0) << secret;
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "engine/log/log.hpp"
 #include "services/service_settings.hpp"
@@ -72,11 +75,32 @@ TEST(ServiceSettingsTest, FileRules) {
     std::ofstream(path, std::ios::trunc) << R"({"remoteConfigUrl": "/tmp/remote.json"})";
     EXPECT_EQ(ServiceSettings::load().remoteConfigUrl(), "/tmp/remote.json");
 
-    // A folder where the file should be cannot be read.
-    std::filesystem::remove(path);
-    std::filesystem::create_directories(path);
-    EXPECT_EQ(ServiceSettings::load().remoteConfigUrl(), "");
-    EXPECT_EQ(countLines("cannot be read; using the defaults"), 1);
+    // What is not a small regular file is refused before it is read: a folder, a FIFO (which
+    // would block the start until something writes to it) and a file of many megabytes.
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const std::vector<Case> refused{
+        {"folder", [&] { std::filesystem::create_directories(path); }, "not a regular file"},
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "not a regular file"},
+        {"huge",
+         [&] {
+             std::ofstream out(path, std::ios::binary);
+             out << R"({"remoteConfigUrl": "/tmp/remote.json", "pad": ")";
+             out << std::string(ServiceSettings::kMaxFileBytes, 'x') << "\"}";
+         },
+         "larger than"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(path);
+        c.make();
+        EXPECT_EQ(ServiceSettings::load().remoteConfigUrl(), "");
+        EXPECT_EQ(countLines(std::string("cannot be read (") + c.reason), 1);
+    }
+    std::filesystem::remove_all(path);
     ::unsetenv("XDG_CONFIG_HOME");
 }
 

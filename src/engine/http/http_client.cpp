@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/log/address_text.hpp"
 #include "engine/log/log.hpp"
 
 namespace qm {
@@ -34,29 +35,6 @@ void ensureCurlGlobal() {
     (void)rc;
 }
 
-// The address as it may appear in the log: no user, password, query or fragment, since any of
-// them can carry a credential.
-std::string loggableUrl(const std::string& url) {
-    CURLU* h = curl_url();
-    if (h == nullptr) return "(url)";
-    std::string out = "(malformed url)";
-    if (curl_url_set(h, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
-        auto part = [h](CURLUPart which) {
-            char* text = nullptr;
-            std::string value;
-            if (curl_url_get(h, which, &text, 0) == CURLUE_OK && text != nullptr) value = text;
-            curl_free(text);
-            return value;
-        };
-        out = part(CURLUPART_SCHEME) + "://" + part(CURLUPART_HOST);
-        const std::string port = part(CURLUPART_PORT);
-        if (!port.empty()) out += ":" + port;
-        out += part(CURLUPART_PATH);
-    }
-    curl_url_cleanup(h);
-    return out;
-}
-
 bool hasLineBreak(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
 }
@@ -65,15 +43,6 @@ long timeoutMillis(double seconds) {
     if (!(seconds >= kMinTimeoutSeconds)) seconds = kMinTimeoutSeconds;  // also catches NaN
     if (seconds > kMaxTimeoutSeconds) seconds = kMaxTimeoutSeconds;
     return static_cast<long>(std::llround(seconds * 1000.0));
-}
-
-size_t appendBody(char* data, size_t size, size_t count, void* user) {
-    try {
-        static_cast<std::string*>(user)->append(data, size * count);
-        return size * count;
-    } catch (...) {
-        return 0;  // curl aborts the transfer with a write error
-    }
 }
 
 }  // namespace
@@ -88,6 +57,8 @@ struct HttpClient::Impl {
         std::string logUrl;
         std::string requestBody;
         std::string responseBody;
+        std::size_t maxResponseBytes = kDefaultMaxResponseBytes;
+        bool tooLarge = false;
         std::string setupError;  // set when the request could not even be started
         HttpCallback callback;
         Clock::time_point started;
@@ -121,19 +92,37 @@ struct HttpClient::Impl {
 
     HttpRequestId start(const char* method, const std::string& url, const std::string* body,
                         const std::string& headerName, const std::string& headerValue,
-                        double timeoutSeconds, HttpCallback callback);
+                        double timeoutSeconds, HttpCallback callback, std::size_t maxBytes);
+    static size_t appendBody(char* data, size_t size, size_t count, void* user);
     void collect();
     HttpResponse responseOf(Transfer& t, CURLcode result);
 };
 
+size_t HttpClient::Impl::appendBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->responseBody.size() + n > t->maxResponseBytes) {
+        t->tooLarge = true;
+        return 0;  // curl aborts the transfer with a write error
+    }
+    try {
+        t->responseBody.append(data, n);
+        return n;
+    } catch (...) {
+        t->tooLarge = true;  // no memory for it: as good as too large
+        return 0;
+    }
+}
+
 HttpRequestId HttpClient::Impl::start(const char* method, const std::string& url,
                                       const std::string* body, const std::string& headerName,
                                       const std::string& headerValue, double timeoutSeconds,
-                                      HttpCallback callback) {
+                                      HttpCallback callback, std::size_t maxBytes) {
     auto t = std::make_unique<Transfer>();
     t->id = nextId++;
     t->method = method;
-    t->logUrl = loggableUrl(url);
+    t->logUrl = loggableAddress(url);
+    t->maxResponseBytes = maxBytes;
     t->callback = std::move(callback);
     t->started = Clock::now();
     const HttpRequestId id = t->id;
@@ -168,7 +157,9 @@ HttpRequestId HttpClient::Impl::start(const char* method, const std::string& url
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t->responseBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    // Refused before the body comes when the server announces its size.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
 
     if (body != nullptr) {
         t->requestBody = *body;
@@ -216,6 +207,10 @@ HttpResponse HttpClient::Impl::responseOf(Transfer& t, CURLcode result) {
     long status = 0;
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = static_cast<int>(status);
+    if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        r.error = "the answer is larger than " + std::to_string(t.maxResponseBytes / 1024) + " KiB";
+        return r;
+    }
     if (result != CURLE_OK) {
         // A cut-off body is worse than none: callers would try to parse it.
         r.error = t.errorText[0] != '\0' ? std::string(t.errorText) : curl_easy_strerror(result);
@@ -241,17 +236,18 @@ HttpClient::~HttpClient() {
     if (impl_->multi != nullptr) curl_multi_cleanup(impl_->multi);
 }
 
-HttpRequestId HttpClient::get(const std::string& url, double timeoutSeconds,
-                              HttpCallback callback) {
+HttpRequestId HttpClient::get(const std::string& url, double timeoutSeconds, HttpCallback callback,
+                              std::size_t maxResponseBytes) {
     return impl_->start("GET", url, nullptr, std::string(), std::string(), timeoutSeconds,
-                        std::move(callback));
+                        std::move(callback), maxResponseBytes);
 }
 
 HttpRequestId HttpClient::post(const std::string& url, const std::string& utf8Body,
                                const std::string& headerName, const std::string& headerValue,
-                               double timeoutSeconds, HttpCallback callback) {
+                               double timeoutSeconds, HttpCallback callback,
+                               std::size_t maxResponseBytes) {
     return impl_->start("POST", url, &utf8Body, headerName, headerValue, timeoutSeconds,
-                        std::move(callback));
+                        std::move(callback), maxResponseBytes);
 }
 
 void HttpClient::poll() {

@@ -18,16 +18,22 @@ class HttpClient {
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
+    // An answer body larger than this fails the request ("too large") instead of being held in
+    // memory whole.
+    static constexpr std::size_t kDefaultMaxResponseBytes = 32u * 1024u * 1024u;
+
     // Only http and https addresses are fetched. The timeout covers the whole request, connect
     // included; it is kept between 1 ms and one hour.
-    HttpRequestId get(const std::string& url, double timeoutSeconds, HttpCallback callback);
+    HttpRequestId get(const std::string& url, double timeoutSeconds, HttpCallback callback,
+                      std::size_t maxResponseBytes = kDefaultMaxResponseBytes);
 
     // Sends utf8Body as the whole body with one extra header (for example "Content-Type",
     // "application/json"). An empty headerName sends no extra header; a name or value holding a
     // line break fails the request instead of sending it.
     HttpRequestId post(const std::string& url, const std::string& utf8Body,
                        const std::string& headerName, const std::string& headerValue,
-                       double timeoutSeconds, HttpCallback callback);
+                       double timeoutSeconds, HttpCallback callback,
+                       std::size_t maxResponseBytes = kDefaultMaxResponseBytes);
 
     // Moves every transfer along without blocking and runs the callbacks of the finished ones.
     // A callback may start or cancel requests; what it starts completes in a later poll.

@@ -3,12 +3,14 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <fstream>
+#include <new>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <optional>
 
 #include "engine/engine.hpp"
 #include "engine/http/http_client.hpp"
+#include "engine/io/small_file.hpp"
+#include "engine/log/address_text.hpp"
 #include "engine/log/log.hpp"
 #include "engine/time/scheduler.hpp"
 #include "services/main_thread.hpp"
@@ -46,12 +48,8 @@ double LocalRemoteConfig::now() const {
 }
 
 std::string LocalRemoteConfig::shownAddress() const {
-    // The query part may carry a key of the hosting service; the log does not need it.
-    std::string a = config_.address;
-    if (isUrl(a)) {
-        if (auto q = a.find_first_of("?#"); q != std::string::npos) a.erase(q);
-    }
-    return a;
+    // User information and query may carry credentials of the hosting service.
+    return loggableAddress(config_.address);
 }
 
 void LocalRemoteConfig::setDefaults(const std::map<std::string, double>& defaults) {
@@ -131,23 +129,24 @@ void LocalRemoteConfig::fetch(double cacheExpirySeconds,
             finishFetch(false, "", "no engine to fetch with", std::move(done));
             return;
         }
-        engine->http().get(config_.address, config_.httpTimeoutSeconds,
-                           [this, alive, done = std::move(done)](const HttpResponse& r) mutable {
-                               if (alive.expired()) return;
-                               finishFetch(r.ok, r.body, r.error, std::move(done));
-                           });
+        engine->http().get(
+            config_.address, config_.httpTimeoutSeconds,
+            [this, alive, done = std::move(done)](const HttpResponse& r) mutable {
+                if (alive.expired()) return;
+                finishFetch(r.ok, r.body, r.error, std::move(done));
+            },
+            kMaxDocumentBytes);
         return;
     }
     std::string path = config_.address;
     if (path.rfind("file://", 0) == 0) path.erase(0, 7);
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        finishFetch(false, "", "the file cannot be read", std::move(done));
+    std::string why;
+    std::optional<std::string> text = SmallFile::read(path, why, kMaxDocumentBytes);
+    if (!text) {
+        finishFetch(false, "", "the file cannot be read: " + why, std::move(done));
         return;
     }
-    finishFetch(true, text.str(), "", std::move(done));
+    finishFetch(true, *text, "", std::move(done));
 }
 
 void LocalRemoteConfig::finishFetch(bool ok, const std::string& body, const std::string& failure,
@@ -162,7 +161,13 @@ void LocalRemoteConfig::finishFetch(bool ok, const std::string& body, const std:
     std::map<std::string, double> values;
     std::string reason;
     int skipped = 0;
-    if (!parseDocument(body, values, reason, skipped)) {
+    bool parsed = false;
+    try {
+        parsed = parseDocument(body, values, reason, skipped);
+    } catch (const std::bad_alloc&) {
+        reason = "not enough memory to read it";
+    }
+    if (!parsed) {
         Log::warn("remote config: the document at " + shownAddress() + " is not usable (" + reason +
                   "); keeping the current values");
         fail(RemoteFetchFailureReason::Error, std::move(done));

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,9 @@ namespace qm {
 // one is throttled.
 class LocalRemoteConfig : public RemoteConfigService {
   public:
+    // A document is a few hundred bytes of numbers; anything near this is not one.
+    static constexpr std::size_t kMaxDocumentBytes = 4u * 1024u * 1024u;
+
     struct Config {
         std::string address;  // empty: no remote values
         double minimumFetchIntervalSeconds = 60.0;
