@@ -163,13 +163,20 @@ long long orderOfMagnitude(const unsigned char* p, const unsigned char* end) {
 
 // A strict JSON reader (RFC 8259, UTF-8 checked, an optional byte order mark, nothing after the
 // value) that reports each value to the handler as it goes instead of building a document.
+// It keeps its own stack of open containers, never the call stack, and refuses nesting beyond
+// kMaxDepth: the content needs three levels, and a cached copy nested a million deep must cost
+// nothing but an error.
 template <class Handler>
 class JsonScanner {
   public:
+    static constexpr std::size_t kMaxDepth = 64;
+
     JsonScanner(std::string_view text, Handler& handler)
         : p_(reinterpret_cast<const unsigned char*>(text.data())),
           end_(p_ + text.size()),
           handler_(handler) {}
+
+    bool tooDeep() const { return tooDeep_; }
 
     bool run() {
         if (p_ != end_ && *p_ == 0xEF) {
@@ -208,6 +215,16 @@ class JsonScanner {
     Handler& handler_;
     std::string buffer_;
     std::vector<char> stack_;  // '{' or '[' for each open container
+    bool tooDeep_ = false;
+
+    bool open(char bracket) {
+        if (stack_.size() >= kMaxDepth) {
+            tooDeep_ = true;
+            return false;
+        }
+        stack_.push_back(bracket);
+        return true;
+    }
 
     void skipSpace() {
         while (p_ != end_ && isSpace(*p_)) ++p_;
@@ -227,8 +244,7 @@ class JsonScanner {
                     handler_.end_object();
                     return true;
                 }
-                stack_.push_back('{');
-                return key() && value();
+                return open('{') && key() && value();
             case '[':
                 ++p_;
                 handler_.start_array();
@@ -238,8 +254,7 @@ class JsonScanner {
                     handler_.end_array();
                     return true;
                 }
-                stack_.push_back('[');
-                return value();
+                return open('[') && value();
             case '"':
                 if (!string()) return false;
                 handler_.string(buffer_);
@@ -645,7 +660,13 @@ ContentDecodeResult decodeUnchecked(std::string_view stored) {
     if (!bytes) return fail("content is not valid base64");
 
     HouseReader reader;
-    if (!JsonScanner(*bytes, reader).run()) return fail("content is not valid UTF-8 JSON");
+    JsonScanner scanner(*bytes, reader);
+    if (!scanner.run()) {
+        if (scanner.tooDeep())
+            return fail("content nests deeper than " +
+                        std::to_string(JsonScanner<HouseReader>::kMaxDepth) + " levels");
+        return fail("content is not valid UTF-8 JSON");
+    }
     if (!reader.topIsObject) return fail("content is not a JSON object");
 
     HouseMap houses;

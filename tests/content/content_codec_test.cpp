@@ -148,6 +148,28 @@ TEST(ContentCodec, ResolvesEscapesAndKeepsUtf8Letters) {
     }
 }
 
+TEST(ContentCodec, DeepNestingIsAnErrorNotACrash) {
+    // A million levels would overflow any reader that recursed per level; inside a question's
+    // unknown member, at the top, and unclosed.
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    const std::string cases[] = {
+        R"({"1":[{"id":1,"question":"q","answer":"ELMA","x":)" + deep + "}]}",
+        deep,
+        std::string(1'000'000, '['),
+    };
+    for (const std::string& json : cases) {
+        auto decoded = ContentCodec::decode(base64(json));
+        EXPECT_FALSE(decoded.houses);
+        EXPECT_EQ(decoded.error, "content nests deeper than 64 levels");
+    }
+    // Nesting within the limit is read as before.
+    const std::string fine = R"({"1":[{"id":1,"question":"q","answer":"ELMA","x":)" +
+                             std::string(60, '[') + std::string(60, ']') + "}]}";
+    auto decoded = ContentCodec::decode(base64(fine));
+    ASSERT_TRUE(decoded.houses) << decoded.error;
+    EXPECT_EQ(decoded.houses->at(1).at(0).answer, "ELMA");
+}
+
 TEST(ContentCodec, ReadsQuestionsAsAParsedDocumentWould) {
     struct Case {
         const char* name;
