@@ -17,6 +17,7 @@
 #include <iterator>
 
 #include "engine/log/log.hpp"
+#include "support/full_disk_vfs.hpp"
 #include "temp_dir.hpp"
 
 namespace qm {
@@ -320,6 +321,105 @@ TEST_F(PrefsTest, UnopenablePlaceGivesNullAndAClearError) {
     EXPECT_EQ(Prefs::open(dir.file("adir"), &err), nullptr);
     EXPECT_FALSE(err.empty());
     EXPECT_TRUE(fs::is_directory(dir.file("adir"))) << "a folder must never be moved aside";
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+struct Triple {
+    int house, questionNo, index;
+    bool operator==(const Triple&) const = default;
+};
+
+Triple readTriple(const Prefs& p) {
+    return {p.getInt("house", -1), p.getInt("no", -1), p.getInt("index", -1)};
+}
+
+bool writeTriple(Prefs& p, Triple t) {
+    return p.transaction([&] {
+        return p.setInt("house", t.house) && p.setInt("no", t.questionNo) &&
+               p.setInt("index", t.index);
+    });
+}
+
+// Values that belong together: a full disk at any write of their commit leaves all of them as
+// they were, and the store takes writes again once there is room.
+TEST_F(PrefsTest, ATransactionIsCommittedWholeOrNotAtAll) {
+    test::FullDiskVfs disk;
+    const Triple before{2, 15, 14}, after{3, 16, 0};
+    {
+        auto p = openStore();
+        ASSERT_TRUE(p);
+        ASSERT_TRUE(writeTriple(*p, {7, 7, 7}));
+        // How many writes a commit takes here, to fail at each of them in turn.
+        const int start = disk.writes();
+        ASSERT_GT(start, 0) << "the store did not open through the test's file layer";
+        ASSERT_TRUE(writeTriple(*p, before));
+        const int perCommit = disk.writes() - start;
+        ASSERT_GT(perCommit, 0);
+        for (int allowed = 0; allowed < perCommit; ++allowed) {
+            SCOPED_TRACE(allowed);
+            disk.failAfter(allowed);
+            EXPECT_FALSE(writeTriple(*p, after));
+            disk.makeRoom();
+            EXPECT_EQ(readTriple(*p), before);
+        }
+    }
+    auto p = openStore();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(readTriple(*p), before) << "after a reopen too";
+    EXPECT_TRUE(writeTriple(*p, after));
+    EXPECT_EQ(readTriple(*p), after);
+}
+
+TEST_F(PrefsTest, ATransactionThatGivesUpOrThrowsLeavesNothingAndJoinsAnOuterOne) {
+    auto p = openStore();
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(writeTriple(*p, {1, 1, 0}));
+    EXPECT_FALSE(p->transaction([&] { return p->setInt("house", 9) && false; }));
+    EXPECT_THROW(p->transaction([&]() -> bool {
+        p->setInt("house", 8);
+        throw std::runtime_error("midway");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(readTriple(*p), (Triple{1, 1, 0}));
+    // Inside another transaction it is part of it: the outer one decides.
+    EXPECT_FALSE(p->transaction([&] { return writeTriple(*p, {5, 5, 5}) && false; }));
+    EXPECT_EQ(readTriple(*p), (Triple{1, 1, 0}));
+    EXPECT_TRUE(p->transaction([&] { return writeTriple(*p, {5, 5, 5}); }));
+    EXPECT_EQ(readTriple(*p), (Triple{5, 5, 5}));
+    // Plain writes commit on their own again afterwards.
+    EXPECT_TRUE(p->setInt("house", 6));
+    p.reset();
+    EXPECT_EQ(openStore()->getInt("house"), 6);
+}
+
+// An integer stored wider than an int (an older build, another tool) is read as the nearest int,
+// not cut to its low bits.
+TEST_F(PrefsTest, IntegersBeyondTheIntRangeAreNotCutToTheirLowBits) {
+    const std::string path = dir.file("prefs.db");
+    openStore().reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO prefs VALUES('big', 1, 4294967297),"
+                           "('small', 1, -4294967297), ('edge', 1, 2147483647)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    auto p = openStore();
+    ASSERT_TRUE(p);
+    Log::takeLines();
+    EXPECT_EQ(p->getInt("big"), INT_MAX);
+    EXPECT_EQ(p->getInt("small"), INT_MIN);
+    EXPECT_EQ(p->getInt("edge"), INT_MAX);
+    int warnings = 0;
+    for (const std::string& l : Log::takeLines())
+        warnings += l.find("beyond the range of an int") != std::string::npos;
+    EXPECT_EQ(warnings, 2);
 }
 
 }  // namespace

@@ -8,21 +8,27 @@
 #include <fstream>
 #include <set>
 
+#include "engine/keys/key_input.hpp"
 #include "engine/log/log.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/text/utf8.hpp"
 #include "engine/ui/label.hpp"
+#include "game/animation_manager.hpp"
+#include "game/diamond_manager.hpp"
 #include "game/global_manager.hpp"
 #include "game/level_manager.hpp"
 #include "game/question_base.hpp"
+#include "lang/language_manager.hpp"
 #include "persistence/content_codec.hpp"
 #include "persistence/perm_data.hpp"
 #include "services/analytics/recording_analytics.hpp"
 #include "services/remote_config/fake_remote_config.hpp"
 #include "services/services.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/full_disk_vfs.hpp"
 #include "support/game_fixture.hpp"
+#include "ui/notice_bar.hpp"
 
 namespace qm {
 namespace {
@@ -341,6 +347,163 @@ TEST_F(FlowTest, QuestionNumberFlashesForTwoSeconds) {
     advance(2);
     EXPECT_TRUE(caption->activeSelf());
     EXPECT_FALSE(number->activeSelf());
+}
+
+// Leaving with the back key while the answer's letters still fly or a set panel is open: the
+// answer counts once, is stored, and nothing of the play screen opens over the menu.
+TEST_F(FlowTest, LeavingPlayMidFlightCountsTheAnswerOnceAndOpensNoPanelOverTheMenu) {
+    startMain();
+    remote->remoteValues = {{"RateScreenShowLevelAndroid1", 2}};
+    const int last = count(1) - 1;
+    struct Case {
+        const char* what;
+        int index, questionNo;
+        bool setPanelFirst;  // the flight is over and the set panel is up when leaving
+        int house, indexAfter;
+    };
+    const Case cases[] = {
+        {"flying, rate-us due next", 0, 1, false, 1, 1},
+        {"flying, a set panel due", 10, 11, false, 1, 11},
+        {"set panel open", 10, 11, true, 1, 11},
+        {"flying, the house's last answer", last, last + 1, false, 2, 0},
+    };
+    const char* panels[] = {"@rateUsPanel",     "@endOfSetPanel",  "@haneFinishArea",
+                            "@haneFinishArea2", "@fireworksPanel", "@finishPanel"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        playAt(1, c.index, c.questionNo);
+        // A right answer: input closed, the letters on their way.
+        gm->actionAllowed = false;
+        gm->animationManager->letterMoveAnimation({});
+        if (c.setPanelFirst) {
+            advance(2);
+            ASSERT_TRUE(active("@endOfSetPanel"));
+        } else {
+            advance(0.2);
+        }
+        engine().keys().pressBack();
+        settle();
+        ASSERT_TRUE(active("@mainmenuAreaCanvas"));
+        EXPECT_EQ(gm->permData->currentLevelNo, c.house);
+        EXPECT_EQ(gm->permData->currentQuestionIndex, c.indexAfter);
+        EXPECT_EQ(gm->permData->currentQuestionNo, c.questionNo + 1);
+        EXPECT_EQ(storedInt("currentLevelNoEN"), c.house);
+        EXPECT_EQ(storedInt("currentQuestionIndexEN"), c.indexAfter);
+        EXPECT_EQ(storedInt("currentQuestionNoEN"), c.questionNo + 1);
+        EXPECT_EQ(text("@mainmenuAreaCanvas/main/haneinfo/data"),
+                  std::to_string(c.indexAfter + 1) + "/" + std::to_string(count(c.house)));
+        advance(6);
+        for (const char* panel : panels) EXPECT_FALSE(active(panel)) << panel;
+        EXPECT_EQ(gm->permData->currentQuestionNo, c.questionNo + 1) << "counted once";
+        EXPECT_TRUE(gm->actionAllowed);
+    }
+}
+
+// Shuffle, back, start and shuffle again while the first swaps still move: the second shuffle
+// must not take half-way positions for places.
+TEST_F(FlowTest, AShuffleDuringAShuffleLeavesEveryLetterOnAPlaceOfItsOwn) {
+    startMain();
+    playAt(1, 0, 1);
+    advance(1.5);
+    SceneObject* palet = gm->levelManager->currentPalet;
+    ASSERT_NE(palet, nullptr);
+    auto places = [&] {
+        std::vector<std::pair<float, float>> out;
+        for (auto& c : palet->children()) out.emplace_back(c->position().x, c->position().y);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto home = places();
+    for (double gap : {0.0, 0.05, 0.15}) {
+        SCOPED_TRACE(gap);
+        gm->shuffle();
+        advance(gap);
+        engine().keys().pressBack();
+        settle();
+        gm->startGame();
+        settle();
+        gm->shuffle();
+        advance(3);
+        ASSERT_EQ(gm->levelManager->currentPalet, palet);
+        EXPECT_EQ(places(), home);
+        EXPECT_TRUE(gm->shuffleAllowed);
+    }
+}
+
+// A hint asked for with too few diamonds says so in words and charges nothing.
+TEST_F(FlowTest, AHintWithoutEnoughDiamondsSaysSoOnTheScreen) {
+    startMain();
+    playAt(1, 0, 1);
+    gm->permData->diamonds = gm->permData->diamondIpucuCost - 1;
+    tap("@ipucubutton");
+    ASSERT_NE(NoticeBar::instance, nullptr);
+    EXPECT_TRUE(NoticeBar::instance->showing());
+    EXPECT_EQ(NoticeBar::instance->text(), "Not enough diamonds!");
+    EXPECT_TRUE(active("@noticeBar/box"));
+    EXPECT_EQ(gm->permData->diamonds, gm->permData->diamondIpucuCost - 1);
+    advance(NoticeBar::kShownSeconds + 0.5);
+    EXPECT_FALSE(NoticeBar::instance->showing());
+    // With enough, no note.
+    gm->permData->diamonds = gm->permData->diamondIpucuCost;
+    tap("@ipucubutton");
+    EXPECT_FALSE(NoticeBar::instance->showing());
+    EXPECT_EQ(gm->permData->diamonds, 0);
+    // Each content language has its own words for both notes.
+    std::set<std::string> seen;
+    for (const char* code : {"TR", "EN", "ES", "DE", "RU", "DU"}) {
+        engine().prefs().setString("gamelang", code);
+        seen.insert(LanguageManager::getElmasYetersiz());
+        seen.insert(LanguageManager::getKaydedilemedi());
+    }
+    engine().prefs().setString("gamelang", "EN");
+    // "DU" in the standard scene plays Turkish puzzles, so its notes are the Turkish ones.
+    EXPECT_EQ(seen.size(), 10u);
+}
+
+// A full disk when the answer is stored: nothing already stored is lost or half-written, the
+// player is told once in words, and the save goes through by itself once there is room.
+TEST_F(FlowTest, AFailedSaveIsToldOnceAndRetriedUntilItGoesThrough) {
+    test::FullDiskVfs disk;
+    restart();  // the store now goes through the test's file layer
+    startMain();
+    playAt(1, 0, 1);
+    ASSERT_TRUE(gm->permData->savePermData());
+    const int diamonds = gm->permData->diamonds;
+
+    disk.fillUp();
+    Log::takeLines();
+    gm->nextLevel();
+    EXPECT_EQ(gm->permData->currentQuestionIndex, 1);
+    EXPECT_EQ(storedInt("currentQuestionIndexEN"), 0);
+    EXPECT_EQ(storedInt("currentQuestionNoEN"), 1);
+    EXPECT_TRUE(gm->permData->writesPending());
+    ASSERT_NE(NoticeBar::instance, nullptr);
+    EXPECT_TRUE(NoticeBar::instance->showing());
+    EXPECT_EQ(NoticeBar::instance->text(), "Your progress could not be saved. Trying again...");
+    advance(2 * NoticeBar::kShownSeconds + 0.5);
+    EXPECT_FALSE(NoticeBar::instance->showing());
+
+    // Still full: later failures and retries are logged, not shown again.
+    gm->diamondManager->increaseDiamond(5);
+    advance(PermData::kRetrySeconds + 0.1);
+    EXPECT_FALSE(NoticeBar::instance->showing());
+    EXPECT_TRUE(gm->permData->writesPending());
+    EXPECT_EQ(storedInt("diamonds"), diamonds);
+
+    disk.makeRoom();
+    advance(PermData::kRetrySeconds + 0.1);
+    EXPECT_FALSE(gm->permData->writesPending());
+    EXPECT_EQ(storedInt("currentQuestionIndexEN"), 1);
+    EXPECT_EQ(storedInt("currentQuestionNoEN"), 2);
+    EXPECT_EQ(storedInt("diamonds"), diamonds + 5);
+
+    // A new failure after things went well again is news again.
+    disk.fillUp();
+    gm->permData->soundSet();
+    EXPECT_TRUE(NoticeBar::instance->showing());
+    disk.makeRoom();
+    advance(PermData::kRetrySeconds + 0.1);
+    EXPECT_EQ(storedInt("sounds"), gm->permData->sounds);
 }
 
 TEST_F(FlowTest, ShufflePairsCoverAllButOneLetter) {
