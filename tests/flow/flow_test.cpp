@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -14,6 +15,7 @@
 #include "engine/scene/scene_object.hpp"
 #include "engine/text/utf8.hpp"
 #include "engine/ui/label.hpp"
+#include "engine/ui/slider.hpp"
 #include "game/animation_manager.hpp"
 #include "game/diamond_manager.hpp"
 #include "game/global_manager.hpp"
@@ -504,6 +506,22 @@ TEST_F(FlowTest, AFailedSaveIsToldOnceAndRetriedUntilItGoesThrough) {
     disk.makeRoom();
     advance(PermData::kRetrySeconds + 0.1);
     EXPECT_EQ(storedInt("sounds"), gm->permData->sounds);
+}
+
+// A running number at the int limit (an edited store, years of random mode) stays there, and
+// an index at the limit gives a sane caption and progress bar instead of wrapping.
+TEST_F(FlowTest, PositionsAtTheIntLimitDoNotWrap) {
+    startMain();
+    playAt(1, 0, INT_MAX);
+    gm->nextLevel();
+    EXPECT_EQ(gm->permData->currentQuestionNo, INT_MAX);
+    EXPECT_EQ(storedInt("currentQuestionNoEN"), INT_MAX);
+    gm->permData->currentQuestionIndex = INT_MAX;
+    gm->setLevelText();
+    EXPECT_EQ(text("@levelInfo"), "2147483648/" + std::to_string(count(1)));
+    gm->calculateProgressBar(1);
+    EXPECT_FLOAT_EQ(gm->progressBarSlider->value(), 1.f);
+    EXPECT_EQ(gm->questionBase->getQuestionLeft(1, INT_MIN), INT_MAX);
 }
 
 TEST_F(FlowTest, ShufflePairsCoverAllButOneLetter) {

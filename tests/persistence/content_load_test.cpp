@@ -1,4 +1,6 @@
+#include <climits>
 #include <filesystem>
+#include <functional>
 
 #include "engine/base64/base64.hpp"
 #include "persistence_fixture.hpp"
@@ -86,6 +88,22 @@ TEST_F(PersistenceTest, UnusableCachedFileFallsBackToTheShippedOne) {
         {"JSON that is no content", Base64::encode(std::string("[1,2,3]"))},
         {"lacking the current house", ContentCodec::encode(makeHouses(1, 2, 3, "short"))},
         {"empty", ""},
+        {"the current house empty", ContentCodec::encode([] {
+             HouseMap h = makeHouses(1, 6, 3, "hollow");
+             h[5].clear();
+             return h;
+         }())},
+        // No row of the play screen fits them: the word could never be spelled.
+        {"a three-letter answer", ContentCodec::encode([] {
+             HouseMap h = makeHouses(1, 6, 3, "short");
+             h[2][1].answer = "KAP";
+             return h;
+         }())},
+        {"an eight-letter answer", ContentCodec::encode([] {
+             HouseMap h = makeHouses(1, 6, 3, "long");
+             h[6][0].answer = "KAPILARI";
+             return h;
+         }())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,6 +118,68 @@ TEST_F(PersistenceTest, UnusableCachedFileFallsBackToTheShippedOne) {
         EXPECT_TRUE(anyLineStartsWith(logLines(), "***"));
         EXPECT_EQ(prefs().getString("zvqdata"), c.cached);
     }
+}
+
+// Stored positions the content cannot serve, whatever put them there (an edited store, a
+// content update, an old build): the game starts on a playable question, says so in the log,
+// and stores the repaired position so the next start does not repair it again.
+TEST_F(PersistenceTest, AStoredPositionTheContentCannotServeMovesToAPlayableOne) {
+    struct Case {
+        const char* what;
+        std::function<void(Prefs&)> store;
+        int house, index, questionNo;
+    };
+    const int top = 25;  // the fixture's last library house
+    const Case cases[] = {
+        {"house 0", [](Prefs& p) { p.setInt("currentLevelNo", 0); }, 1, 0, 1},
+        {"negative house", [](Prefs& p) { p.setInt("currentLevelNo", -7); }, 1, 0, 1},
+        {"house as text", [](Prefs& p) { p.setString("currentLevelNo", "seven"); }, 1, 0, 1},
+        {"house beyond the content",
+         [](Prefs& p) {
+             p.setInt("currentLevelNo", 99);
+             p.setInt("currentQuestionIndex", 2);
+         },
+         top, 0, 1},
+        {"house at the int limit", [](Prefs& p) { p.setInt("currentLevelNo", INT_MAX); }, top, 0,
+         1},
+        {"negative index and number",
+         [](Prefs& p) {
+             p.setInt("currentLevelNo", 3);
+             p.setInt("currentQuestionIndex", -4);
+             p.setInt("currentQuestionNo", INT_MIN);
+         },
+         3, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        prefs().deleteAll();
+        c.store(prefs());
+        logLines();
+        ASSERT_TRUE(startAndLoad());
+        EXPECT_EQ(perm->currentLevelNo, c.house);
+        EXPECT_EQ(perm->currentQuestionIndex, c.index);
+        EXPECT_EQ(perm->currentQuestionNo, c.questionNo);
+        EXPECT_NO_THROW(store->getCurrentQuestion(false));
+        const auto lines = logLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("cannot be played with this content") != std::string::npos;
+        }));
+        EXPECT_EQ(prefs().getInt("currentLevelNo"), c.house);
+        EXPECT_EQ(prefs().getInt("currentQuestionIndex"), c.index);
+        EXPECT_EQ(prefs().getInt("currentQuestionNo"), c.questionNo);
+    }
+}
+
+// Counters at the int limit stay there instead of wrapping to the other sign.
+TEST_F(PersistenceTest, CountersAtTheIntLimitDoNotWrap) {
+    prefs().setInt("sessionStart", INT_MAX);
+    prefs().setInt("mainGiftDayN", INT_MAX);
+    ASSERT_TRUE(startAndLoad());
+    perm->increaseAndSaveSessionStarted(1);
+    perm->increaseAndSaveMainGiftDay();
+    EXPECT_EQ(prefs().getInt("sessionStart"), INT_MAX);
+    EXPECT_EQ(prefs().getInt("mainGiftDayN"), INT_MAX);
 }
 
 TEST_F(PersistenceTest, CachedValueOfAnotherTypeFallsBackToTheShippedFile) {
