@@ -99,6 +99,36 @@ TEST(ScriptSession, BadCommandsAndPathsAreReported) {
     EXPECT_EQ(c.exitCode, 1);
 }
 
+// Lines a script runner meets from careless or hostile input: each gets one JSON error line
+// and exit code 1, never an abort, a hang or a false "ok".
+TEST(ScriptSession, BadLinesGetAJsonErrorLine) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"bytes that are not UTF-8", "dump \xff\xfe", "the line is not UTF-8 text"},
+        {"a cut UTF-8 sequence", "tap @play\xc3", "the line is not UTF-8 text"},
+        {"wait nan", "wait nan", "wait needs seconds"},
+        {"wait infinity", "wait inf", "wait needs seconds"},
+        {"negative wait", "wait -1", "wait needs seconds"},
+        {"screenshot onto a full disk", "screenshot /dev/full", "cannot be written"},
+        {"screenshot into no folder", "screenshot /nonexistent/dir/shot.png", "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qm::test::TempDir dir;
+        ScriptRun run = runScript(c.line + "\nquit\n", dir.path(), "--scene Demo");
+        EXPECT_EQ(run.exitCode, 1);
+        ASSERT_EQ(run.lines.size(), 1u);
+        ASSERT_FALSE(run.lines[0].is_discarded());
+        EXPECT_EQ(run.lines[0]["ok"], false);
+        EXPECT_NE(run.lines[0]["error"].get<std::string>().find(c.error), std::string::npos)
+            << run.lines[0].dump();
+    }
+}
+
 TEST(ScriptSession, UnusableDataFolderExitsWithOneClearLine) {
     qm::test::TempDir dir;
     std::string blocker = dir.path() + "/file";
