@@ -402,12 +402,10 @@ std::string LanguageManager::getElmasYetersiz() {
 }
 
 std::string LanguageManager::getKaydedilemedi() {
-    static const Texts t{"İlerlemen kaydedilemedi. Tekrar deneniyor...",
-                         "Your progress could not be saved. Trying again...",
-                         "No se pudo guardar tu progreso. Reintentando...",
-                         "Fortschritt nicht gespeichert. Neuer Versuch...",
-                         "Прогресс не сохранён. Пробуем снова...",
-                         "Voortgang niet opgeslagen. Opnieuw proberen..."};
+    static const Texts t{
+        "Kaydedilemedi. Tekrar deneniyor...",     "Could not save. Trying again...",
+        "No se pudo guardar. Reintentando...",    "Speichern fehlgeschlagen. Neuer Versuch...",
+        "Не удалось сохранить. Пробуем снова...", "Opslaan mislukt. Opnieuw proberen..."};
     return pick(t, groupB());
 }
 

@@ -481,7 +481,7 @@ TEST_F(FlowTest, AFailedSaveIsToldOnceAndRetriedUntilItGoesThrough) {
     EXPECT_TRUE(gm->permData->writesPending());
     ASSERT_NE(NoticeBar::instance, nullptr);
     EXPECT_TRUE(NoticeBar::instance->showing());
-    EXPECT_EQ(NoticeBar::instance->text(), "Your progress could not be saved. Trying again...");
+    EXPECT_EQ(NoticeBar::instance->text(), "Could not save. Trying again...");
     advance(2 * NoticeBar::kShownSeconds + 0.5);
     EXPECT_FALSE(NoticeBar::instance->showing());
 
