@@ -211,8 +211,13 @@ void GameButtonsManager::backButtonHandler(bool) {
         return;
     }
     if (gm && isOpen(gm->gameAreaCanvas)) {
-        if (isOpen(quitpanel) || isOpen(hanefinishPanel) || isOpen(hanefinish2Panel))
-            hide(quitpanel);  // the house-finished panels stay for their own buttons
+        // The house-finished panels stay for their own buttons, the library one too (its
+        // house change would otherwise finish behind the menu).
+        SceneObject* library =
+            gm->animationManager ? gm->animationManager->haneFinishArea3 : nullptr;
+        if (isOpen(quitpanel) || isOpen(hanefinishPanel) || isOpen(hanefinish2Panel) ||
+            isOpen(library))
+            hide(quitpanel);
         else
             quitYes();
     }

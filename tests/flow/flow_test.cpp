@@ -401,6 +401,23 @@ TEST_F(FlowTest, LeavingPlayMidFlightCountsTheAnswerOnceAndOpensNoPanelOverTheMe
     }
 }
 
+// The back key leaves the house-finished panels to their own buttons, the library house's too.
+TEST_F(FlowTest, TheBackKeyKeepsEveryHouseFinishedPanel) {
+    startMain();
+    for (const char* panel : {"haneFinishArea", "haneFinishArea2", "haneFinishArea3"}) {
+        SCOPED_TRACE(panel);
+        playAt(1, 0, 1);
+        SceneObject* o = scene().findByName(panel);
+        ASSERT_NE(o, nullptr);
+        o->setActive(true);
+        engine().keys().pressBack();
+        settle();
+        EXPECT_FALSE(active("@mainmenuAreaCanvas"));
+        EXPECT_TRUE(o->activeInHierarchy());
+        o->setActive(false);
+    }
+}
+
 // Shuffle, back, start and shuffle again while the first swaps still move: the second shuffle
 // must not take half-way positions for places.
 TEST_F(FlowTest, AShuffleDuringAShuffleLeavesEveryLetterOnAPlaceOfItsOwn) {
