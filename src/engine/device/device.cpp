@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/log/address_text.hpp"
 #include "engine/log/log.hpp"
 
 extern char** environ;
@@ -149,7 +150,8 @@ void Device::clearTimeOverride() {
 
 bool Device::openUrl(std::string_view url) {
     reapChildren();
-    std::string shown(url.substr(0, 200));
+    // What the log may show of it: no user information or query, and not without end.
+    const std::string shown = loggableAddress(url.substr(0, 200));
     if (!(startsWithNoCase(url, "http://") || startsWithNoCase(url, "https://") ||
           startsWithNoCase(url, "mailto:"))) {
         Log::warn("openUrl: refused an address that is not http, https or mailto: " + shown);
