@@ -1,0 +1,103 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "net/records/remote_data.hpp"
+#include "server/credentials.hpp"
+#include "server/rankings.hpp"
+#include "server/rate_limiter.hpp"
+#include "server/server_settings.hpp"
+#include "server/store.hpp"
+
+namespace qm::server {
+
+struct HttpRequest {
+    std::string method;
+    std::string path;
+    std::string body;
+    std::string peer;  // the client's address
+};
+
+struct HttpReply {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+};
+
+// Which port a request came in on.
+enum class Api { Account, Game };
+
+// Every endpoint of the game server, independent of the HTTP library: a request in, an answer
+// out. Safe to call from many threads at once.
+class GameService {
+  public:
+    // Microseconds since 1970, UTC.
+    using Clock = std::function<std::int64_t()>;
+    static std::int64_t systemClock();
+
+    GameService(Store& store, const ServerSettings& settings, Clock clock = systemClock);
+
+    // Builds the ranking index from the store.
+    void start();
+    HttpReply handle(Api api, const HttpRequest& request);
+    // The path as the access log shows it: identifiers in the path left out.
+    static std::string loggedPath(const std::string& path);
+
+    Rankings& rankings() { return rankings_; }
+
+    // "dd.MM.yyyy HH:mm:ss" in UTC, as the start record carries it.
+    static std::string serverTime(std::int64_t micros);
+    // Trimmed and lower-cased; empty when it is not a usable address.
+    static std::string normalEmail(const std::string& email);
+
+  private:
+    struct Published {
+        std::int64_t counter = -1;
+        std::map<std::string, std::int64_t> config;
+        std::map<std::string, int> versions;
+        std::map<std::string, std::shared_ptr<const std::string>> files;
+    };
+
+    std::shared_ptr<const Published> published();
+    RemoteData startRecord();
+
+    HttpReply startCall();
+    HttpReply contentFile(const std::string& name);
+    HttpReply remoteConfig();
+    HttpReply analytics(const HttpRequest& r);
+    HttpReply rankingFetch(const std::string& uid);
+    HttpReply scoreSave(const HttpRequest& r);
+
+    HttpReply newPlayer(const HttpRequest& r);
+    HttpReply login(const HttpRequest& r);
+    HttpReply updateData(const HttpRequest& r);
+    HttpReply inbox(const HttpRequest& r);
+    HttpReply comment(const HttpRequest& r);
+
+    HttpReply record(const RemoteData& r, int status = 200);
+    HttpReply outcome(int resultCode, int status = 200);
+    bool limited(RateLimiter& limiter, const std::string& what, const std::string& peer,
+                 const std::string& email, int perPeer, int perEmail);
+    std::int64_t nowSeconds() const { return clock_() / 1'000'000; }
+
+    Store& store_;
+    ServerSettings settings_;
+    Clock clock_;
+    Credentials credentials_;
+    Rankings rankings_;
+    RateLimiter registrations_{86400};
+    RateLimiter logins_{86400};
+    RateLimiter comments_{86400};
+    RateLimiter scoreSaves_{60};
+
+    std::mutex publishedMutex_;
+    std::shared_ptr<const Published> published_;
+    std::atomic<std::int64_t> publishedCheckedAt_{0};
+};
+
+}  // namespace qm::server

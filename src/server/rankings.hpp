@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "net/records/result_data.hpp"
+#include "net/records/score_item.hpp"
+#include "server/rank_index.hpp"
+#include "server/store.hpp"
+
+namespace qm::server {
+
+// The all-time and weekly boards of every player, kept in memory and written through to the
+// store; rebuilt from the store when the server starts. The weekly board counts the points
+// gained since Monday 00:00 UTC of the current ISO week.
+class Rankings {
+  public:
+    Rankings(Store& store, int rowsAround);
+
+    // Reads every player from the store; now in microseconds since 1970 (UTC).
+    void load(std::int64_t now);
+
+    // Applies a score save (uid, score and nickname already checked by the caller) and answers
+    // with both boards around the player.
+    ResultData save(const ScoreItem& item, std::int64_t now);
+    // Both boards around a player; a uid the server does not know gets the leaders only.
+    ResultData fetch(const std::string& uid, std::int64_t now);
+
+    // The nickname and score held for a uid (empty and 0 when none).
+    std::pair<std::string, std::int32_t> nickAndScore(const std::string& uid);
+
+    std::size_t playerCount();
+
+    // Monday of the ISO week of a time, as days since 1970.
+    static std::int64_t weekOf(std::int64_t nowMicros);
+    // Blanks trimmed, cut to a sane length; empty when nothing is left.
+    static std::string cleanNick(std::string_view nick);
+
+  private:
+    struct Entry {
+        std::string uid;
+        std::string nick;
+        std::string level;
+        std::int64_t dbId = 0;
+        std::int64_t reachedAt = 0;
+        std::int64_t week = 0;
+        std::int64_t weekReachedAt = 0;
+        std::int32_t score = 0;
+        std::int32_t weekPoints = 0;
+        std::int32_t weekBase = 0;
+        std::int32_t savedLevel = 0;
+    };
+
+    RankIndex::Key generalKey(std::uint32_t i) const;
+    RankIndex::Key weeklyKey(std::uint32_t i) const;
+    void rollWeek(std::int64_t week);
+    std::string uniqueNick(const std::string& wanted, std::uint32_t self);
+    ScoreResult board(const RankIndex& index, bool weekly, std::uint32_t self, bool known) const;
+    ResultData answer(std::uint32_t self, bool known) const;
+
+    Store& store_;
+    int rowsAround_;
+    mutable std::shared_mutex mutex_;
+    std::deque<Entry> players_;
+    std::unordered_map<std::string, std::uint32_t> byUid_;
+    std::unordered_map<std::string, std::uint32_t> byNick_;  // lower-cased
+    RankIndex general_;
+    RankIndex weekly_;
+    std::int64_t week_ = 0;
+};
+
+}  // namespace qm::server

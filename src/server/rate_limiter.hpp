@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace qm::server {
+
+// Counts attempts per key in fixed windows (a UTC day, a minute); thread-safe.
+class RateLimiter {
+  public:
+    explicit RateLimiter(std::int64_t windowSeconds) : window_(windowSeconds) {}
+    // Counts one attempt; false when the key already used its limit in this window.
+    bool allow(const std::string& key, int limit, std::int64_t nowSeconds);
+
+  private:
+    struct Count {
+        std::int64_t window = 0;
+        int n = 0;
+    };
+    std::int64_t window_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, Count> counts_;
+    std::int64_t lastWindow_ = 0;
+};
+
+}  // namespace qm::server
