@@ -90,19 +90,10 @@ std::string GameService::normalEmail(const std::string& email) {
 }
 
 std::shared_ptr<const GameService::Published> GameService::published() {
-    // Another process (content publish, config set) may change the store; looked at no more
-    // than four times a second.
-    const std::int64_t now = clock_();
-    std::shared_ptr<const Published> current;
-    {
-        std::lock_guard lock(publishedMutex_);
-        current = published_;
-    }
-    if (current && now - publishedCheckedAt_.load() < 250'000) return current;
-    std::lock_guard lock(publishedMutex_);
-    if (published_ && now - publishedCheckedAt_.load() < 250'000) return published_;
-    publishedCheckedAt_ = now;
+    // Another process (content publish, config set) may change the store at any time; the
+    // store's change counter tells when to read it again.
     const std::int64_t counter = store_.changeCounter();
+    std::lock_guard lock(publishedMutex_);
     if (published_ && published_->counter == counter) return published_;
     auto next = std::make_shared<Published>();
     next->counter = counter;

@@ -97,7 +97,6 @@ class GameService {
 
     std::mutex publishedMutex_;
     std::shared_ptr<const Published> published_;
-    std::atomic<std::int64_t> publishedCheckedAt_{0};
 };
 
 }  // namespace qm::server

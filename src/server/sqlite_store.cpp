@@ -265,7 +265,6 @@ bool SqliteStore::createAccount(Account& a) {
     a.id = sqlite3_last_insert_rowid(db_);
     a.version = 1;
     a.updatedAt = a.createdAt;
-    ++ownWrites_;
     return true;
 }
 
@@ -285,7 +284,6 @@ void SqliteStore::setTokens(const std::string& email, const std::string& accessH
     Query q(*this, "UPDATE accounts SET access_hash = ?, refresh_hash = ? WHERE email = ?");
     q.bind(accessHash).bind(refreshHash).bind(email);
     q.step();
-    ++ownWrites_;
 }
 
 bool SqliteStore::updateProgressLocked(std::int64_t accountId, const Progress& p, int keep,
@@ -316,7 +314,6 @@ bool SqliteStore::updateProgressLocked(std::int64_t accountId, const Progress& p
         q.bind(accountId).bind(keep);
         q.step();
     }
-    ++ownWrites_;
     return true;
 }
 
@@ -452,7 +449,6 @@ void SqliteStore::savePlayer(RankedPlayer& p) {
     if (q.step()) p.id = q.i(0);
     while (q.step()) {
     }
-    ++ownWrites_;
 }
 
 std::int64_t SqliteStore::postMessage(const Message& m) {
@@ -460,7 +456,6 @@ std::int64_t SqliteStore::postMessage(const Message& m) {
     Query q(*this, "INSERT INTO messages (recipient, date, subject, body) VALUES (?,?,?,?)");
     q.bind(m.to).bind(m.date).bind(m.subject).bind(m.body);
     q.step();
-    ++ownWrites_;
     return sqlite3_last_insert_rowid(db_);
 }
 
@@ -480,7 +475,6 @@ std::int64_t SqliteStore::postArticle(const Message& m) {
     Query q(*this, "INSERT INTO articles (date, subject, body) VALUES (?,?,?)");
     q.bind(m.date).bind(m.subject).bind(m.body);
     q.step();
-    ++ownWrites_;
     return sqlite3_last_insert_rowid(db_);
 }
 
@@ -498,7 +492,6 @@ void SqliteStore::addComment(const Comment& c) {
     Query q(*this, "INSERT INTO comments (email, body, diamond, at, peer) VALUES (?,?,?,?,?)");
     q.bind(c.email).bind(c.text).bind(c.diamond).bind(c.at).bind(c.peer);
     q.step();
-    ++ownWrites_;
 }
 
 std::vector<Comment> SqliteStore::comments(int limit) {
@@ -517,7 +510,7 @@ void SqliteStore::setConfig(const std::string& key, std::int64_t value) {
     Query q(*this, "INSERT OR REPLACE INTO config (key, value) VALUES (?,?)");
     q.bind(key).bind(value);
     q.step();
-    ++ownWrites_;
+    ++publishWrites_;
 }
 
 bool SqliteStore::unsetConfig(const std::string& key) {
@@ -525,7 +518,7 @@ bool SqliteStore::unsetConfig(const std::string& key) {
     Query q(*this, "DELETE FROM config WHERE key = ?");
     q.bind(key);
     q.step();
-    ++ownWrites_;
+    ++publishWrites_;
     return sqlite3_changes(db_) > 0;
 }
 
@@ -558,7 +551,7 @@ int SqliteStore::publishContent(const std::string& name, const std::string& byte
     q.bind(name).bind(version).bind(sha).bindBlob(bytes).bind(now);
     q.step();
     t.commit();
-    ++ownWrites_;
+    ++publishWrites_;
     return version;
 }
 
@@ -594,7 +587,6 @@ bool SqliteStore::addAnalyticsBatch(const std::string& batchId,
         q.step();
     }
     t.commit();
-    ++ownWrites_;
     return true;
 }
 
@@ -630,7 +622,7 @@ std::int64_t SqliteStore::changeCounter() {
     std::lock_guard lock(mutex_);
     Query q(*this, "PRAGMA data_version");
     std::int64_t v = q.step() ? q.i(0) : 0;
-    return v * 1'000'000'007LL + ownWrites_;
+    return v * 1'000'000'007LL + publishWrites_;
 }
 
 }  // namespace qm::server

@@ -74,7 +74,7 @@ class SqliteStore : public Store {
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
-    std::int64_t ownWrites_ = 0;
+    std::int64_t publishWrites_ = 0;  // config and content written through this connection
 };
 
 }  // namespace qm::server

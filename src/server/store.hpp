@@ -132,7 +132,8 @@ class Store {
     virtual std::vector<EventCount> analyticsReport() = 0;
 
     virtual StoreStats stats() = 0;
-    // Changes whenever another process changed the store, so caches know to reload.
+    // Changes whenever the config or the content may have changed (written here or by another
+    // process), so caches know to reload.
     virtual std::int64_t changeCounter() = 0;
 };
 
