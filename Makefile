@@ -3,10 +3,11 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 ARGS       ?=
+SERVER_ARGS ?=
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build run test test-fast bench clean install uninstall gallery format
+.PHONY: all deps build run server test test-fast bench bench-server clean install uninstall gallery format
 
 all: build
 
@@ -23,8 +24,15 @@ $(ASAN_BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The game, with the game server started in the background on loopback when none runs.
 run: build
+	./scripts/start-server $(BUILD)
 	./$(BUILD)/quillmere $(ARGS)
+
+# The game server in the foreground (Ctrl-C stops it); SERVER_ARGS="--game-port 7000" and so on.
+server: build
+	./$(BUILD)/quillmere-server content publish $(BUILD)/assets/content
+	./$(BUILD)/quillmere-server serve $(SERVER_ARGS)
 
 # Runs every test twice: once in the normal build, once under ASan and UBSan.
 test: build $(ASAN_BUILD)/build.ninja
