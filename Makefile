@@ -47,6 +47,10 @@ test-fast: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $$b --benchmark_min_time=0.2 || exit 1; done
 
+# The game server beside nginx and Redis (installs both and wrk); results in $(BUILD)/bench-server.
+bench-server: build
+	./bench/server/run-server-bench $(BUILD)
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
 

@@ -57,6 +57,8 @@ std::unique_ptr<httplib::Server> HttpFront::make(Api api, std::string& error) {
     }
     const std::size_t n = workers(settings_);
     svr->new_task_queue = [n] { return new httplib::ThreadPool(n); };
+    // Headers and body go out in separate writes; without this each answer waits for an ACK.
+    svr->set_tcp_nodelay(true);
     svr->set_keep_alive_max_count(1'000'000);
     svr->set_keep_alive_timeout(5);
     svr->set_read_timeout(5, 0);

@@ -141,15 +141,44 @@ SqliteStore::SqliteStore(const std::string& path) {
         // In WAL mode NORMAL loses nothing when the process dies; only a power cut could.
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
+        exec("PRAGMA wal_autocheckpoint=0");
         migrate();
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
         throw;
     }
+    checkpointer_ = std::thread([this, path] { checkpointLoop(path); });
+}
+
+void SqliteStore::checkpointLoop(std::string path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_busy_timeout(db, 1000);
+    std::unique_lock lock(checkpointMutex_);
+    while (!stopping_) {
+        checkpointWake_.wait_for(lock, std::chrono::seconds(1));
+        lock.unlock();
+        // PASSIVE copies what it can without holding up writers or readers.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lock.lock();
+    }
+    lock.unlock();
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    sqlite3_close(db);
 }
 
 SqliteStore::~SqliteStore() {
+    {
+        std::lock_guard lock(checkpointMutex_);
+        stopping_ = true;
+    }
+    checkpointWake_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
     for (auto& [sql, s] : statements_) sqlite3_finalize(s);
     if (db_) sqlite3_close(db_);
 }

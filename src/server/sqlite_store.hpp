@@ -1,9 +1,11 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "server/store.hpp"
@@ -71,8 +73,15 @@ class SqliteStore : public Store {
     bool updateProgressLocked(std::int64_t accountId, const Progress& progress, int keep,
                               std::int64_t now);
 
+    void checkpointLoop(std::string path);
+
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
+    // Checkpoints run on a connection of their own, so no request waits for their fsync.
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopping_ = false;
+    std::thread checkpointer_;
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
     std::int64_t publishWrites_ = 0;  // config and content written through this connection
 };
