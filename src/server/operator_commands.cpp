@@ -223,6 +223,15 @@ int usageError(const std::string& what, const char* command) {
 }
 
 int serve(const CommandLine& c) {
+    // Signals are taken by one thread of ours, never by a worker in the middle of a request;
+    // blocked before any thread starts, so every thread inherits the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
     auto ctx = open(c, true);
     if (!ctx) return 1;
     ServerSettings& s = ctx->settings;
@@ -239,14 +248,6 @@ int serve(const CommandLine& c) {
     for (const auto& [name, value] : c.options)
         if (name != "--bind" && name != "--account-port" && name != "--game-port")
             return usageError("unknown option " + name, "serve");
-
-    // Signals are taken by one thread of ours, never by a worker in the middle of a request.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    signal(SIGPIPE, SIG_IGN);
 
     ServerLog::open(s.logFile());
     GameService service(*ctx->store, s);

@@ -1,5 +1,7 @@
 #include "server/sqlite_store.hpp"
 
+#include <pthread.h>
+#include <signal.h>
 #include <sodium.h>
 
 #include <stdexcept>
@@ -152,6 +154,10 @@ SqliteStore::SqliteStore(const std::string& path) {
 }
 
 void SqliteStore::checkpointLoop(std::string path) {
+    // Signals are for the server's own thread that waits for them.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
