@@ -24,7 +24,7 @@ struct Board {
         std::uniform_int_distribution<std::int32_t> score(0, 1'000'000);
         keys.reserve(kPlayers);
         for (std::uint32_t i = 0; i < kPlayers; ++i) {
-            keys.push_back({score(rng), ++clock, i});
+            keys.push_back({++clock, score(rng), i});
             index.insert(keys.back());
         }
     }

@@ -8,6 +8,7 @@
 #include "net/records/result_data.hpp"
 #include "net/records/score_item.hpp"
 #include "net/records/wire_json.hpp"
+#include "net/records/wire_writer.hpp"
 #include "server/config_keys.hpp"
 #include "server/server_log.hpp"
 
@@ -131,7 +132,7 @@ RemoteData GameService::startRecord() {
 }
 
 HttpReply GameService::record(const RemoteData& r, int status) {
-    return {status, "application/json", toJsonText(r)};
+    return {status, "application/json", writeJson(r)};
 }
 
 HttpReply GameService::outcome(int resultCode, int status) {
@@ -218,9 +219,9 @@ HttpReply GameService::rankingFetch(const std::string& uid) {
         ResultData r;
         r.httpStatus = 400;
         r.resultCode = ResultCodes::BAD_FORMAT;
-        return {400, "application/json", toJsonText(r)};
+        return {400, "application/json", writeJson(r)};
     }
-    return {200, "application/json", toJsonText(rankings_.fetch(uid, clock_()))};
+    return {200, "application/json", writeJson(rankings_.fetch(uid, clock_()))};
 }
 
 HttpReply GameService::scoreSave(const HttpRequest& req) {
@@ -230,7 +231,7 @@ HttpReply GameService::scoreSave(const HttpRequest& req) {
         ResultData r;
         r.httpStatus = 400;
         r.resultCode = code;
-        return HttpReply{400, "application/json", toJsonText(r)};
+        return HttpReply{400, "application/json", writeJson(r)};
     };
     if (!readStrict(req.body, item, why)) return refuse(ResultCodes::BAD_FORMAT);
     if (item.uid.empty()) return refuse(ResultCodes::MISSING_FIELDS);
@@ -239,9 +240,9 @@ HttpReply GameService::scoreSave(const HttpRequest& req) {
         // The boards still come back, so the game keeps its nickname and place.
         ResultData r = rankings_.fetch(item.uid, clock_());
         r.resultCode = ResultCodes::DAILY_LIMIT_EXCEEDED;
-        return {200, "application/json", toJsonText(r)};
+        return {200, "application/json", writeJson(r)};
     }
-    return {200, "application/json", toJsonText(rankings_.save(item, clock_()))};
+    return {200, "application/json", writeJson(rankings_.save(item, clock_()))};
 }
 
 HttpReply GameService::analytics(const HttpRequest& req) {

@@ -11,8 +11,8 @@ namespace qm::server {
 class RankIndex {
   public:
     struct Key {
-        std::int32_t score = 0;
         std::int64_t reachedAt = 0;
+        std::int32_t score = 0;
         std::uint32_t player = 0;  // the caller's number for the player; the last tie-break
     };
 

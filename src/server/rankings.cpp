@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <stdexcept>
 
 #include "net/records/result_codes.hpp"
 
@@ -10,13 +11,6 @@ namespace qm::server {
 namespace {
 
 constexpr std::size_t kNickMaxChars = 24;
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 }  // namespace
 
@@ -47,57 +41,62 @@ std::string Rankings::cleanNick(std::string_view nick) {
     return out.substr(first, last - first + 1);
 }
 
-RankIndex::Key Rankings::generalKey(std::uint32_t i) const {
-    const Entry& e = players_[i];
-    return {e.score, e.reachedAt, i};
+RankIndex::Key Rankings::generalKey(std::uint32_t id) const {
+    const Entry& e = players_[id];
+    return {e.reachedAt, e.score, id};
 }
 
-RankIndex::Key Rankings::weeklyKey(std::uint32_t i) const {
-    const Entry& e = players_[i];
-    return {e.weekPoints, e.weekReachedAt, i};
+RankIndex::Key Rankings::weeklyKey(std::uint32_t id) const {
+    const Entry& e = players_[id];
+    return {e.weekReachedAt, e.weekPoints, id};
+}
+
+Rankings::Entry& Rankings::slot(std::int64_t id) {
+    if (id <= 0 || id > static_cast<std::int64_t>(UINT32_MAX))
+        throw std::runtime_error("player record number out of range");
+    if (players_.size() <= static_cast<std::size_t>(id))
+        players_.resize(std::max<std::size_t>(static_cast<std::size_t>(id) + 1,
+                                              players_.size() + players_.size() / 2));
+    return players_[static_cast<std::size_t>(id)];
 }
 
 void Rankings::load(std::int64_t now) {
     std::unique_lock lock(mutex_);
     players_.clear();
-    byUid_.clear();
-    byNick_.clear();
+    count_ = 0;
     general_.clear();
     weekly_.clear();
     week_ = weekOf(now);
     store_.forEachPlayer([this](const RankedPlayer& p) {
-        auto i = static_cast<std::uint32_t>(players_.size());
-        Entry e;
-        e.uid = p.uid;
+        Entry& e = slot(p.id);
         e.nick = p.nick;
-        e.level = p.level;
-        e.dbId = p.id;
         e.reachedAt = p.reachedAt;
-        e.week = p.week;
+        e.week = static_cast<std::int32_t>(p.week);
         e.weekReachedAt = p.weekReachedAt;
         e.score = p.score;
         e.weekPoints = p.weekPoints;
         e.weekBase = p.weekBase;
         e.savedLevel = p.savedLevel;
-        players_.push_back(std::move(e));
-        byUid_.emplace(players_.back().uid, i);
-        if (!players_.back().nick.empty()) byNick_.emplace(lower(players_.back().nick), i);
-        general_.insert(generalKey(i));
-        if (players_.back().week == week_) weekly_.insert(weeklyKey(i));
+        e.present = true;
+        ++count_;
+        const auto id = static_cast<std::uint32_t>(p.id);
+        general_.insert(generalKey(id));
+        if (e.week == week_) weekly_.insert(weeklyKey(id));
     });
+    players_.shrink_to_fit();
 }
 
 void Rankings::rollWeek(std::int64_t week) {
     week_ = week;
     weekly_.clear();
     for (std::uint32_t i = 0; i < players_.size(); ++i)
-        if (players_[i].week == week_) weekly_.insert(weeklyKey(i));
+        if (players_[i].present && players_[i].week == week_) weekly_.insert(weeklyKey(i));
 }
 
-std::string Rankings::uniqueNick(const std::string& wanted, std::uint32_t self) {
+std::string Rankings::uniqueNick(const std::string& wanted, std::int64_t self) {
     auto freeFor = [&](const std::string& n) {
-        auto it = byNick_.find(lower(n));
-        return it == byNick_.end() || it->second == self;
+        std::int64_t owner = store_.nickOwner(n);
+        return owner == 0 || owner == self;
     };
     if (freeFor(wanted)) return wanted;
     for (std::uint64_t n = 2;; ++n) {
@@ -107,29 +106,41 @@ std::string Rankings::uniqueNick(const std::string& wanted, std::uint32_t self) 
 }
 
 ResultData Rankings::save(const ScoreItem& item, std::int64_t now) {
-    std::unique_lock lock(mutex_);
-    if (weekOf(now) != week_) rollWeek(weekOf(now));
-
-    auto found = byUid_.find(item.uid);
-    const bool isNew = found == byUid_.end();
-    const auto self = isNew ? static_cast<std::uint32_t>(players_.size()) : found->second;
-    Entry next = isNew ? Entry{} : players_[self];
-    next.uid = item.uid;
+    // Saves of one uid run one after another; saves of different uids only meet in the store
+    // and, briefly, in the boards.
+    std::lock_guard uidLock(uidStripes_[std::hash<std::string>{}(item.uid) % kStripes]);
+    const std::int64_t week = weekOf(now);
+    const std::int64_t known = store_.playerId(item.uid);
+    bool isNew = true;
+    Entry next;
+    {
+        std::shared_lock lock(mutex_);
+        // A row another process added since the start is taken as new here; its record stays.
+        isNew = known <= 0 || static_cast<std::size_t>(known) >= players_.size() ||
+                !players_[static_cast<std::size_t>(known)].present;
+        if (!isNew) next = players_[static_cast<std::size_t>(known)];
+    }
 
     // A new nickname, or the one the device holds when the server has none (a store that was
-    // reset, say); taken names get a number appended.
+    // reset, say); taken names get a number appended. Choosing one holds the nickname lock
+    // until the row is written, so two players cannot pick the same name at once.
+    std::unique_lock nickLock(nickMutex_, std::defer_lock);
     std::string wanted = cleanNick(item.nickn);
     if (wanted.empty() && next.nick.empty()) wanted = cleanNick(item.nick);
-    if (!wanted.empty() && wanted != next.nick) next.nick = uniqueNick(wanted, self);
+    if (!wanted.empty() && wanted != next.nick) {
+        nickLock.lock();
+        next.nick = uniqueNick(wanted, known);
+    }
 
+    const std::int32_t previous = next.score;
     if (isNew || item.score != next.score) {
         next.reachedAt = now;
         next.score = item.score;
     }
-    if (next.week != week_) {
+    if (next.week != week) {
         // The score held when this week began is the base the week's points count from.
-        next.weekBase = isNew ? 0 : players_[self].score;
-        next.week = week_;
+        next.weekBase = isNew ? 0 : previous;
+        next.week = static_cast<std::int32_t>(week);
         next.weekPoints = -1;
     }
     auto points = static_cast<std::int32_t>(
@@ -139,12 +150,12 @@ ResultData Rankings::save(const ScoreItem& item, std::int64_t now) {
         next.weekReachedAt = now;
     }
     next.savedLevel = item.savedLevel;
-    next.level = item.level;
+    next.present = true;
 
     // Written before anything in memory changes, so a failed write leaves both as they were.
     RankedPlayer row;
-    row.id = next.dbId;
-    row.uid = next.uid;
+    row.id = known;
+    row.uid = item.uid;
     row.nick = next.nick;
     row.score = next.score;
     row.reachedAt = next.reachedAt;
@@ -153,33 +164,35 @@ ResultData Rankings::save(const ScoreItem& item, std::int64_t now) {
     row.weekBase = next.weekBase;
     row.weekReachedAt = next.weekReachedAt;
     row.savedLevel = next.savedLevel;
-    row.level = next.level;
+    row.level = item.level;
     row.appver = item.appver;
     row.diamond = item.diamond;
     row.screen = item.screen;
     store_.savePlayer(row);
-    next.dbId = row.id;
+    if (nickLock.owns_lock()) nickLock.unlock();
 
-    if (isNew) {
-        players_.push_back({});
-        byUid_.emplace(next.uid, self);
+    std::unique_lock lock(mutex_);
+    if (week != week_) rollWeek(week);
+    const auto id = static_cast<std::uint32_t>(row.id);
+    Entry& e = slot(row.id);
+    if (!e.present) {
+        ++count_;
     } else {
-        general_.erase(generalKey(self));
-        if (players_[self].week == week_) weekly_.erase(weeklyKey(self));
-        if (players_[self].nick != next.nick && !players_[self].nick.empty())
-            byNick_.erase(lower(players_[self].nick));
+        general_.erase(generalKey(id));
+        if (e.week == week_) weekly_.erase(weeklyKey(id));
     }
-    players_[self] = std::move(next);
-    if (!players_[self].nick.empty()) byNick_[lower(players_[self].nick)] = self;
-    general_.insert(generalKey(self));
-    weekly_.insert(weeklyKey(self));
-    return answer(self, true);
+    e = std::move(next);
+    general_.insert(generalKey(id));
+    if (e.week == week_) weekly_.insert(weeklyKey(id));
+    return answer(id, item.uid);
 }
 
 ResultData Rankings::fetch(const std::string& uid, std::int64_t now) {
+    const std::int64_t id = uid.empty() ? 0 : store_.playerId(uid);
     auto build = [&] {
-        auto it = byUid_.find(uid);
-        return it == byUid_.end() ? answer(0, false) : answer(it->second, true);
+        bool known = id > 0 && static_cast<std::size_t>(id) < players_.size() &&
+                     players_[static_cast<std::size_t>(id)].present;
+        return answer(known ? static_cast<std::uint32_t>(id) : 0, known ? uid : std::string());
     };
     {
         std::shared_lock lock(mutex_);
@@ -191,37 +204,40 @@ ResultData Rankings::fetch(const std::string& uid, std::int64_t now) {
 }
 
 std::pair<std::string, std::int32_t> Rankings::nickAndScore(const std::string& uid) {
+    if (uid.empty()) return {};
+    const std::int64_t id = store_.playerId(uid);
     std::shared_lock lock(mutex_);
-    auto it = byUid_.find(uid);
-    if (it == byUid_.end()) return {};
-    return {players_[it->second].nick, players_[it->second].score};
+    if (id <= 0 || static_cast<std::size_t>(id) >= players_.size() ||
+        !players_[static_cast<std::size_t>(id)].present)
+        return {};
+    const Entry& e = players_[static_cast<std::size_t>(id)];
+    return {e.nick, e.score};
 }
 
 std::size_t Rankings::playerCount() {
     std::shared_lock lock(mutex_);
-    return players_.size();
+    return count_;
 }
 
 ScoreResult Rankings::board(const RankIndex& index, bool weekly, std::uint32_t self,
-                            bool known) const {
+                            const std::string& uid) const {
     ScoreResult out;
     auto row = [&](std::int32_t rank, const RankIndex::Key& k) {
         const Entry& e = players_[k.player];
         ScoreItem it;
         it.rank = rank;
-        it.id = e.dbId;
+        it.id = k.player;
         // Only the player's own row names its uid: a uid is all a score save asks for, so the
         // others stay unknown to whoever reads the board.
-        if (known && k.player == self) it.uid = e.uid;
+        if (self != 0 && k.player == self) it.uid = uid;
         it.nick = e.nick;
         it.score = weekly ? e.weekPoints : e.score;
         it.savedLevel = e.savedLevel;
-        it.level = e.level;
         return it;
     };
     index.forRange(
         1, 10, [&](std::int32_t r, const RankIndex::Key& k) { out.top10.push_back(row(r, k)); });
-    bool onBoard = known && (!weekly || players_[self].week == week_);
+    bool onBoard = self != 0 && (!weekly || players_[self].week == week_);
     if (onBoard) {
         out.rank = index.rankOf(weekly ? weeklyKey(self) : generalKey(self));
         if (out.rank > 10) {
@@ -236,13 +252,13 @@ ScoreResult Rankings::board(const RankIndex& index, bool weekly, std::uint32_t s
     return out;
 }
 
-ResultData Rankings::answer(std::uint32_t self, bool known) const {
+ResultData Rankings::answer(std::uint32_t self, const std::string& uid) const {
     ResultData r;
-    r.general = board(general_, false, self, known);
-    r.weekly = board(weekly_, true, self, known);
+    r.general = board(general_, false, self, uid);
+    r.weekly = board(weekly_, true, self, uid);
     r.httpStatus = 200;
     r.resultCode = ResultCodes::SUCCESS;
-    if (known) {
+    if (self != 0) {
         r.nick = players_[self].nick;
         r.score = players_[self].score;
     }

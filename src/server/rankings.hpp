@@ -1,10 +1,11 @@
 #pragma once
+#include <array>
 #include <cstdint>
-#include <deque>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "net/records/result_data.hpp"
 #include "net/records/score_item.hpp"
@@ -40,33 +41,37 @@ class Rankings {
     static std::string cleanNick(std::string_view nick);
 
   private:
+    // What the boards need of a player, kept small: a million of them live in memory. The uid
+    // and the rest stay in the store, which also finds a player by uid or nickname.
     struct Entry {
-        std::string uid;
         std::string nick;
-        std::string level;
-        std::int64_t dbId = 0;
         std::int64_t reachedAt = 0;
-        std::int64_t week = 0;
         std::int64_t weekReachedAt = 0;
+        std::int32_t week = 0;
         std::int32_t score = 0;
         std::int32_t weekPoints = 0;
         std::int32_t weekBase = 0;
         std::int32_t savedLevel = 0;
+        bool present = false;
     };
 
-    RankIndex::Key generalKey(std::uint32_t i) const;
-    RankIndex::Key weeklyKey(std::uint32_t i) const;
+    RankIndex::Key generalKey(std::uint32_t id) const;
+    RankIndex::Key weeklyKey(std::uint32_t id) const;
     void rollWeek(std::int64_t week);
-    std::string uniqueNick(const std::string& wanted, std::uint32_t self);
-    ScoreResult board(const RankIndex& index, bool weekly, std::uint32_t self, bool known) const;
-    ResultData answer(std::uint32_t self, bool known) const;
+    std::string uniqueNick(const std::string& wanted, std::int64_t self);
+    ScoreResult board(const RankIndex& index, bool weekly, std::uint32_t self,
+                      const std::string& uid) const;
+    ResultData answer(std::uint32_t self, const std::string& uid) const;
+    Entry& slot(std::int64_t id);
 
     Store& store_;
     int rowsAround_;
-    mutable std::shared_mutex mutex_;
-    std::deque<Entry> players_;
-    std::unordered_map<std::string, std::uint32_t> byUid_;
-    std::unordered_map<std::string, std::uint32_t> byNick_;  // lower-cased
+    mutable std::shared_mutex mutex_;  // the boards and players_
+    static constexpr std::size_t kStripes = 256;
+    std::array<std::mutex, kStripes> uidStripes_;
+    std::mutex nickMutex_;
+    std::vector<Entry> players_;  // by the store's record number
+    std::size_t count_ = 0;
     RankIndex general_;
     RankIndex weekly_;
     std::int64_t week_ = 0;

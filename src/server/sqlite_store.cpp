@@ -12,6 +12,9 @@ namespace qm::server {
 class SqliteStore::Query {
   public:
     Query(SqliteStore& store, const char* sql) : db_(store.db_), s_(store.prepared(sql)) {}
+    // On the reading connection, which sees every committed write and never waits for one.
+    Query(SqliteStore& store, const char* sql, bool)
+        : db_(store.readDb_), s_(store.preparedRead(sql)) {}
     ~Query() {
         sqlite3_reset(s_);
         sqlite3_clear_bindings(s_);
@@ -115,6 +118,14 @@ Account readAccount(const SqliteStore::Query& q) {
     return a;
 }
 
+// Nicknames are unique regardless of the case of their Latin letters.
+std::string nickKey(const std::string& nick) {
+    std::string k = nick;
+    for (char& c : k)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return k;
+}
+
 std::string sha256Hex(const std::string& bytes) {
     unsigned char out[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(out, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
@@ -144,12 +155,23 @@ SqliteStore::SqliteStore(const std::string& path) {
         exec("PRAGMA synchronous=NORMAL");
         exec("PRAGMA foreign_keys=ON");
         exec("PRAGMA wal_autocheckpoint=0");
+        // The players table and its indexes are read on every score save; keep them in memory.
+        exec("PRAGMA cache_size=-32768");
         migrate();
     } catch (...) {
         sqlite3_close(db_);
         db_ = nullptr;
         throw;
     }
+    if (sqlite3_open_v2(path.c_str(), &readDb_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(readDb_);
+        sqlite3_close(db_);
+        readDb_ = db_ = nullptr;
+        throw std::runtime_error("cannot open the store " + path + " a second time");
+    }
+    sqlite3_busy_timeout(readDb_, 5000);
+    sqlite3_exec(readDb_, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
     checkpointer_ = std::thread([this, path] { checkpointLoop(path); });
 }
 
@@ -186,6 +208,8 @@ SqliteStore::~SqliteStore() {
     checkpointWake_.notify_all();
     if (checkpointer_.joinable()) checkpointer_.join();
     for (auto& [sql, s] : statements_) sqlite3_finalize(s);
+    for (auto& [sql, s] : readStatements_) sqlite3_finalize(s);
+    if (readDb_) sqlite3_close(readDb_);
     if (db_) sqlite3_close(db_);
 }
 
@@ -196,6 +220,16 @@ void SqliteStore::exec(const char* sql) {
         sqlite3_free(err);
         throw std::runtime_error("store: " + why);
     }
+}
+
+sqlite3_stmt* SqliteStore::preparedRead(const char* sql) {
+    auto it = readStatements_.find(sql);
+    if (it != readStatements_.end()) return it->second;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(readDb_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("store: ") + sqlite3_errmsg(readDb_));
+    readStatements_.emplace(sql, s);
+    return s;
 }
 
 sqlite3_stmt* SqliteStore::prepared(const char* sql) {
@@ -249,6 +283,7 @@ CREATE TABLE players (
   id INTEGER PRIMARY KEY,
   uid TEXT NOT NULL UNIQUE,
   nick TEXT NOT NULL DEFAULT '',
+  nick_key TEXT NOT NULL DEFAULT '',
   score INTEGER NOT NULL DEFAULT 0,
   reached_at INTEGER NOT NULL DEFAULT 0,
   week INTEGER NOT NULL DEFAULT 0,
@@ -258,6 +293,7 @@ CREATE TABLE players (
   saved_level INTEGER NOT NULL DEFAULT 0,
   level TEXT NOT NULL DEFAULT '', appver TEXT NOT NULL DEFAULT '',
   diamond TEXT NOT NULL DEFAULT '', screen TEXT NOT NULL DEFAULT '');
+CREATE INDEX players_by_nick ON players(nick_key) WHERE nick_key <> '';
 CREATE TABLE messages (
   id INTEGER PRIMARY KEY,
   recipient TEXT NOT NULL DEFAULT '',
@@ -449,6 +485,20 @@ RankedPlayer readPlayer(const SqliteStore::Query& q) {
 
 }  // namespace
 
+std::int64_t SqliteStore::playerId(const std::string& uid) {
+    std::lock_guard lock(readMutex_);
+    Query q(*this, "SELECT id FROM players WHERE uid = ?", true);
+    q.bind(uid);
+    return q.step() ? q.i(0) : 0;
+}
+
+std::int64_t SqliteStore::nickOwner(const std::string& nick) {
+    std::lock_guard lock(readMutex_);
+    Query q(*this, "SELECT id FROM players WHERE nick_key = ? LIMIT 1", true);
+    q.bind(nickKey(nick));
+    return q.step() ? q.i(0) : 0;
+}
+
 void SqliteStore::forEachPlayer(const std::function<void(const RankedPlayer&)>& f) {
     std::lock_guard lock(mutex_);
     static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players";
@@ -466,24 +516,66 @@ std::optional<RankedPlayer> SqliteStore::findPlayer(const std::string& uid) {
     return readPlayer(q);
 }
 
-void SqliteStore::savePlayer(RankedPlayer& p) {
-    std::lock_guard lock(mutex_);
+void SqliteStore::upsertPlayerLocked(RankedPlayer& p) {
     Query q(*this,
-            "INSERT INTO players (uid, nick, score, reached_at, week, week_points, week_base, "
-            "week_reached_at, saved_level, level, appver, diamond, screen) "
-            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(uid) DO UPDATE SET "
-            "nick = excluded.nick, score = excluded.score, reached_at = excluded.reached_at, "
+            "INSERT INTO players (uid, nick, nick_key, score, reached_at, week, week_points, "
+            "week_base, week_reached_at, saved_level, level, appver, diamond, screen) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?) ON CONFLICT(uid) DO UPDATE SET "
+            "nick = excluded.nick, nick_key = excluded.nick_key, score = excluded.score, "
+            "reached_at = excluded.reached_at, "
             "week = excluded.week, week_points = excluded.week_points, "
             "week_base = excluded.week_base, week_reached_at = excluded.week_reached_at, "
             "saved_level = excluded.saved_level, level = excluded.level, "
             "appver = excluded.appver, diamond = excluded.diamond, screen = excluded.screen "
             "RETURNING id");
-    q.bind(p.uid).bind(p.nick).bind(p.score).bind(p.reachedAt).bind(p.week).bind(p.weekPoints);
+    q.bind(p.uid)
+        .bind(p.nick)
+        .bind(nickKey(p.nick))
+        .bind(p.score)
+        .bind(p.reachedAt)
+        .bind(p.week)
+        .bind(p.weekPoints);
     q.bind(p.weekBase).bind(p.weekReachedAt).bind(p.savedLevel).bind(p.level).bind(p.appver);
     q.bind(p.diamond).bind(p.screen);
     if (q.step()) p.id = q.i(0);
     while (q.step()) {
     }
+}
+
+void SqliteStore::savePlayer(RankedPlayer& p) {
+    // Group commit: whoever finds no write running takes every row waiting and writes them in
+    // one transaction; the others wait for that commit. Each caller still returns only once
+    // its own row is committed.
+    PendingPlayer me{&p};
+    std::unique_lock group(groupMutex_);
+    pending_.push_back(&me);
+    while (!me.done) {
+        if (groupWriting_) {
+            groupDone_.wait(group);
+            continue;
+        }
+        groupWriting_ = true;
+        std::vector<PendingPlayer*> batch;
+        batch.swap(pending_);
+        group.unlock();
+        std::exception_ptr failure;
+        try {
+            std::lock_guard lock(mutex_);
+            Transaction t(db_);
+            for (PendingPlayer* q : batch) upsertPlayerLocked(*q->player);
+            t.commit();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        group.lock();
+        for (PendingPlayer* q : batch) {
+            q->failure = failure;
+            q->done = true;
+        }
+        groupWriting_ = false;
+        groupDone_.notify_all();
+    }
+    if (me.failure) std::rethrow_exception(me.failure);
 }
 
 std::int64_t SqliteStore::postMessage(const Message& m) {

@@ -2,11 +2,13 @@
 #include <sqlite3.h>
 
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "server/store.hpp"
 
@@ -39,6 +41,8 @@ class SqliteStore : public Store {
     void forEachPlayer(const std::function<void(const RankedPlayer&)>& f) override;
     void savePlayer(RankedPlayer& player) override;
     std::optional<RankedPlayer> findPlayer(const std::string& uid) override;
+    std::int64_t playerId(const std::string& uid) override;
+    std::int64_t nickOwner(const std::string& nick) override;
 
     std::int64_t postMessage(const Message& m) override;
     std::vector<Message> messagesFor(const std::string& email, int limit) override;
@@ -70,10 +74,22 @@ class SqliteStore : public Store {
     void migrate();
     void exec(const char* sql);
     sqlite3_stmt* prepared(const char* sql);
+    sqlite3_stmt* preparedRead(const char* sql);
     bool updateProgressLocked(std::int64_t accountId, const Progress& progress, int keep,
                               std::int64_t now);
 
     void checkpointLoop(std::string path);
+    void upsertPlayerLocked(RankedPlayer& player);
+
+    struct PendingPlayer {
+        RankedPlayer* player;
+        bool done = false;
+        std::exception_ptr failure;
+    };
+    std::mutex groupMutex_;
+    std::condition_variable groupDone_;
+    std::vector<PendingPlayer*> pending_;
+    bool groupWriting_ = false;
 
     sqlite3* db_ = nullptr;
     std::mutex mutex_;
@@ -83,6 +99,10 @@ class SqliteStore : public Store {
     bool stopping_ = false;
     std::thread checkpointer_;
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
+    // Lookups by uid and nickname on a connection of their own, beside the writes.
+    sqlite3* readDb_ = nullptr;
+    std::mutex readMutex_;
+    std::unordered_map<const char*, sqlite3_stmt*> readStatements_;
     std::int64_t publishWrites_ = 0;  // config and content written through this connection
 };
 

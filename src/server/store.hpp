@@ -104,6 +104,10 @@ class Store {
     // Inserts or replaces by uid; sets player.id.
     virtual void savePlayer(RankedPlayer& player) = 0;
     virtual std::optional<RankedPlayer> findPlayer(const std::string& uid) = 0;
+    // The record number of a uid's player, or 0.
+    virtual std::int64_t playerId(const std::string& uid) = 0;
+    // The record number of the player holding a nickname (compared lower-cased), or 0.
+    virtual std::int64_t nickOwner(const std::string& nick) = 0;
 
     // Inbox and info depot, newest first.
     virtual std::int64_t postMessage(const Message& m) = 0;

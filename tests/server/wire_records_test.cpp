@@ -7,6 +7,7 @@
 #include "net/records/result_data.hpp"
 #include "net/records/score_item.hpp"
 #include "net/records/wire_json.hpp"
+#include "net/records/wire_writer.hpp"
 #include "net/records/zorvella_player.hpp"
 
 namespace qm {
@@ -101,6 +102,46 @@ TEST(WireRecordsTest, ResultDataRoundTripsThroughItsAccessors) {
     EXPECT_EQ(back.getResultCode(), 1000);
     EXPECT_STREQ(ResultCodes::name(back.getResultCode()), "SUCCESS");
     EXPECT_STREQ(ResultCodes::name(1015), "NOT_ENOUGH_DIAMOND");
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(WireWriterTest, WritesTheSameBytesAsTheJsonTree) {
+    const std::string texts[] = {
+        "",
+        "plain",
+        "quote \" backslash \\ slash /",
+        "tab\tnew\nline\rbell\x07 nul-free\x1f",
+        "Türkçe İğş ı, Русский, 日本",
+        "emoji \xF0\x9F\x98\x80",
+        std::string("cut \xC3"),
+        std::string("lone \x80 continuation"),
+        std::string("overlong \xC0\xAF and \xE0\x80\xAF"),
+        std::string("surrogate \xED\xA0\x80"),
+        std::string("beyond \xF4\x90\x80\x80"),
+        std::string("\xFF\xFE"),
+    };
+    for (const std::string& t : texts) {
+        ScoreItem row;
+        row.nick = t;
+        row.uid = t;
+        row.rank = -3;
+        row.id = 1LL << 40;
+        ResultData d;
+        d.general.top10 = {row, row};
+        d.weekly.rest = {row};
+        d.weekly.iosres = true;
+        d.nick = t;
+        EXPECT_EQ(writeJson(d), toJsonText(d)) << t;
+        RemoteData r;
+        r.bPlayer.comment = t;
+        r.inboxItems = {{7, t, t, t}};
+        EXPECT_EQ(writeJson(r), toJsonText(r)) << t;
+    }
 }
 
 }  // namespace
