@@ -580,5 +580,32 @@ TEST(ServerProcessTest, ContentPublishRaisesOnlyChangedVersionsAndRefusesBrokenF
     EXPECT_EQ(remote(s.get(kGame, "/api/basic/start/get")).version2, 0);
 }
 
+TEST(ServerProcessTest, ServesHttpsWhenTheSettingsNameACertificateAndKey) {
+    char tmpl[] = "/tmp/qm-tls-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
+    const std::string make =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
+        " -out " + cert + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    {
+        ServerProcess s(R"("tlsCertFile": ")" + cert + R"(", "tlsKeyFile": ")" + key + "\"");
+        ASSERT_TRUE(s.start());
+        Reply r = s.getTls(kGame, "/api/basic/start/get");
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(remote(r).resultCode, ResultCodes::SUCCESS);
+        EXPECT_EQ(s.getTls(kAccount, "/api/basic/start/get").status, 200);
+        // Plain HTTP gets no answer from a TLS port.
+        EXPECT_NE(s.get(kGame, "/api/basic/start/get").status, 200);
+        EXPECT_EQ(s.stop(), 0);
+    }
+    {
+        // A key that does not fit stops the start with a reason instead of serving plain HTTP.
+        ServerProcess s(R"("tlsCertFile": ")" + cert + R"(", "tlsKeyFile": ")" + cert + "\"");
+        EXPECT_FALSE(s.start());
+    }
+    fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace qm

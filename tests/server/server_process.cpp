@@ -131,6 +131,16 @@ Reply ServerProcess::get(bool account, const std::string& path) const {
     return {r->status, r->body};
 }
 
+Reply ServerProcess::getTls(bool account, const std::string& path) const {
+    httplib::SSLClient c("127.0.0.1", account ? accountPort_ : gamePort_);
+    c.enable_server_certificate_verification(false);
+    c.set_connection_timeout(5);
+    c.set_read_timeout(10);
+    auto r = c.Get(path.c_str());
+    if (!r) return {};
+    return {r->status, r->body};
+}
+
 Reply ServerProcess::post(bool account, const std::string& path, const std::string& body) const {
     httplib::Client c("127.0.0.1", account ? accountPort_ : gamePort_);
     c.set_connection_timeout(5);

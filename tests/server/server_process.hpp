@@ -38,6 +38,8 @@ class ServerProcess {
 
     Reply get(bool account, const std::string& path) const;
     Reply post(bool account, const std::string& path, const std::string& body) const;
+    // Over TLS, trusting whatever certificate the server shows.
+    Reply getTls(bool account, const std::string& path) const;
 
     // Runs an operator command on the same data folder.
     CommandResult command(const std::vector<std::string>& args) const;
