@@ -194,7 +194,21 @@ HttpReply GameService::handle(Api api, const HttpRequest& req) {
 }
 
 HttpReply GameService::startCall() {
-    return record(startRecord());
+    // Every game asks for this at each main menu; its text only changes with the second and
+    // with what the operator publishes.
+    auto p = published();
+    const std::int64_t second = clock_() / 1'000'000;
+    {
+        std::lock_guard lock(startTextMutex_);
+        if (startTextSecond_ == second && startTextCounter_ == p->counter)
+            return {200, "application/json", startText_};
+    }
+    std::string text = writeJson(startRecord());
+    std::lock_guard lock(startTextMutex_);
+    startText_ = text;
+    startTextSecond_ = second;
+    startTextCounter_ = p->counter;
+    return {200, "application/json", std::move(text)};
 }
 
 HttpReply GameService::contentFile(const std::string& name) {

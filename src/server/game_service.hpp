@@ -97,6 +97,11 @@ class GameService {
 
     std::mutex publishedMutex_;
     std::shared_ptr<const Published> published_;
+
+    std::mutex startTextMutex_;
+    std::string startText_;
+    std::int64_t startTextSecond_ = -1;
+    std::int64_t startTextCounter_ = -1;
 };
 
 }  // namespace qm::server

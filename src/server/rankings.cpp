@@ -171,19 +171,23 @@ ResultData Rankings::save(const ScoreItem& item, std::int64_t now) {
     store_.savePlayer(row);
     if (nickLock.owns_lock()) nickLock.unlock();
 
-    std::unique_lock lock(mutex_);
-    if (week != week_) rollWeek(week);
     const auto id = static_cast<std::uint32_t>(row.id);
-    Entry& e = slot(row.id);
-    if (!e.present) {
-        ++count_;
-    } else {
-        general_.erase(generalKey(id));
-        if (e.week == week_) weekly_.erase(weeklyKey(id));
+    {
+        std::unique_lock lock(mutex_);
+        if (week != week_) rollWeek(week);
+        Entry& e = slot(row.id);
+        if (!e.present) {
+            ++count_;
+        } else {
+            general_.erase(generalKey(id));
+            if (e.week == week_) weekly_.erase(weeklyKey(id));
+        }
+        e = std::move(next);
+        general_.insert(generalKey(id));
+        if (e.week == week_) weekly_.insert(weeklyKey(id));
     }
-    e = std::move(next);
-    general_.insert(generalKey(id));
-    if (e.week == week_) weekly_.insert(weeklyKey(id));
+    // The answer is read beside other answers; a save landing in between only makes it newer.
+    std::shared_lock lock(mutex_);
     return answer(id, item.uid);
 }
 
