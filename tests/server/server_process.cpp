@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace qm::test {
@@ -92,14 +91,21 @@ bool ServerProcess::start() {
         line.append(buf, static_cast<std::size_t>(n));
     }
     close(out[0]);
-    std::smatch m;
-    static const std::regex re(R"(listening on https?://[^:]+:(\d+) .* https?://[^:]+:(\d+) )");
-    if (!std::regex_search(line, m, re)) {
+    // "listening on http://HOST:PORT (...) and http://HOST:PORT (...)"
+    std::vector<int> ports;
+    for (std::size_t at = line.find("://"); at != std::string::npos && ports.size() < 2;
+         at = line.find("://", at + 3)) {
+        std::size_t colon = line.find(':', at + 3);
+        if (colon == std::string::npos) break;
+        ports.push_back(std::atoi(line.c_str() + colon + 1));
+    }
+    if (line.rfind("listening on ", 0) != 0 || ports.size() != 2 || ports[0] <= 0 ||
+        ports[1] <= 0) {
         kill();
         return false;
     }
-    accountPort_ = std::stoi(m[1]);
-    gamePort_ = std::stoi(m[2]);
+    accountPort_ = ports[0];
+    gamePort_ = ports[1];
     return true;
 }
 
