@@ -174,7 +174,9 @@ ResultData Rankings::save(const ScoreItem& item, std::int64_t now) {
     const auto id = static_cast<std::uint32_t>(row.id);
     {
         std::unique_lock lock(mutex_);
-        if (week != week_) rollWeek(week);
+        // Weeks only move forward: a save that read the clock just before Monday must not
+        // take the board back to last week.
+        if (week > week_) rollWeek(week);
         Entry& e = slot(row.id);
         if (!e.present) {
             ++count_;
@@ -200,10 +202,10 @@ ResultData Rankings::fetch(const std::string& uid, std::int64_t now) {
     };
     {
         std::shared_lock lock(mutex_);
-        if (weekOf(now) == week_) return build();
+        if (weekOf(now) <= week_) return build();
     }
     std::unique_lock lock(mutex_);
-    if (weekOf(now) != week_) rollWeek(weekOf(now));
+    if (weekOf(now) > week_) rollWeek(weekOf(now));
     return build();
 }
 

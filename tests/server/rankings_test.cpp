@@ -104,6 +104,20 @@ TEST_F(RankingsTest, WeeklyBoardCountsPointsSinceMondayUtc) {
     EXPECT_EQ(toJsonText(rebuilt.fetch("old", now_)), toJsonText(r));
 }
 
+TEST_F(RankingsTest, ASaveStampedJustBeforeMondayDoesNotTakeTheWeekBack) {
+    now_ = at(2026, 12, 28, 0, 0, 1);
+    save("monday", 10);
+    ScoreItem late;
+    late.uid = "late";
+    late.score = 5;
+    rankings_->save(late, at(2026, 12, 27, 23, 59, 59));
+    ResultData r = rankings_->fetch("monday", at(2026, 12, 28, 0, 0, 2));
+    EXPECT_EQ(r.weekly.rank, 1);
+    ASSERT_EQ(r.weekly.top10.size(), 1u);
+    EXPECT_EQ(r.weekly.top10[0].score, 10);
+    EXPECT_EQ(r.general.top10.size(), 2u);
+}
+
 TEST_F(RankingsTest, RestHoldsTheRowsAroundThePlayerBelowTheTopTen) {
     for (int i = 1; i <= 30; ++i) save("p" + std::to_string(i), 1000 - i);  // p1 leads
     struct Case {
