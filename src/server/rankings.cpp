@@ -172,24 +172,22 @@ ResultData Rankings::save(const ScoreItem& item, std::int64_t now) {
     if (nickLock.owns_lock()) nickLock.unlock();
 
     const auto id = static_cast<std::uint32_t>(row.id);
-    {
-        std::unique_lock lock(mutex_);
-        // Weeks only move forward: a save that read the clock just before Monday must not
-        // take the board back to last week.
-        if (week > week_) rollWeek(week);
-        Entry& e = slot(row.id);
-        if (!e.present) {
-            ++count_;
-        } else {
-            general_.erase(generalKey(id));
-            if (e.week == week_) weekly_.erase(weeklyKey(id));
-        }
-        e = std::move(next);
-        general_.insert(generalKey(id));
-        if (e.week == week_) weekly_.insert(weeklyKey(id));
+    // The answer is built in the same hold: glibc's rwlock lets readers pass a waiting writer,
+    // so every extra hold is another chance for a save to queue behind a stream of fetches.
+    std::unique_lock lock(mutex_);
+    // Weeks only move forward: a save that read the clock just before Monday must not take
+    // the board back to last week.
+    if (week > week_) rollWeek(week);
+    Entry& e = slot(row.id);
+    if (!e.present) {
+        ++count_;
+    } else {
+        general_.erase(generalKey(id));
+        if (e.week == week_) weekly_.erase(weeklyKey(id));
     }
-    // The answer is read beside other answers; a save landing in between only makes it newer.
-    std::shared_lock lock(mutex_);
+    e = std::move(next);
+    general_.insert(generalKey(id));
+    if (e.week == week_) weekly_.insert(weeklyKey(id));
     return answer(id, item.uid);
 }
 
