@@ -746,10 +746,15 @@ StoreStats SqliteStore::stats() {
 }
 
 std::int64_t SqliteStore::changeCounter() {
-    std::lock_guard lock(mutex_);
+    // Asked on every start call: while score saves hold the connection, the last answer
+    // stands, and the next call that finds it free sees what the operator changed.
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) return lastCounter_.load();
     Query q(*this, "PRAGMA data_version");
     std::int64_t v = q.step() ? q.i(0) : 0;
-    return v * 1'000'000'007LL + publishWrites_;
+    v = v * 1'000'000'007LL + publishWrites_;
+    lastCounter_ = v;
+    return v;
 }
 
 }  // namespace qm::server

@@ -1,6 +1,7 @@
 #pragma once
 #include <sqlite3.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -103,7 +104,9 @@ class SqliteStore : public Store {
     sqlite3* readDb_ = nullptr;
     std::mutex readMutex_;
     std::unordered_map<const char*, sqlite3_stmt*> readStatements_;
-    std::int64_t publishWrites_ = 0;  // config and content written through this connection
+    std::int64_t publishWrites_ = 0;
+    std::atomic<std::int64_t> lastCounter_{
+        -1};  // config and content written through this connection
 };
 
 }  // namespace qm::server

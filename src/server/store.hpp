@@ -137,7 +137,7 @@ class Store {
 
     virtual StoreStats stats() = 0;
     // Changes whenever the config or the content may have changed (written here or by another
-    // process), so caches know to reload.
+    // process), so caches know to reload. May lag while the store is busy writing.
     virtual std::int64_t changeCounter() = 0;
 };
 
