@@ -88,7 +88,8 @@ TEST(ContentBuilder, DuplicateAnswersKeepOnePuzzleTheMostFamiliar) {
         {"cat", 99, {"a small feline"}, {}},      // too short
         {"table", 1, {"a table with legs"}, {}},  // its only clue leaks
     };
-    auto puzzles = ContentBuilder::select(Lang::EN, candidates, spelling, Blocklist{});
+    auto puzzles = ContentBuilder::select(Lang::EN, candidates, spelling, Blocklist{},
+                                          FrequencyList(Lang::EN));
     ASSERT_EQ(puzzles.size(), 2u);
     EXPECT_EQ(puzzles[0].answer, "HOUSE");
     EXPECT_EQ(puzzles[0].clue, "A dwelling for a family");
@@ -105,7 +106,8 @@ TEST(ContentBuilder, OffensiveAndFunctionWordsAreNeverAnswers) {
     std::vector<Candidate> candidates = {{"damn", 9, {"a curse"}, {}},
                                          {"with", 9, {"accompanied by"}, {}},
                                          {"house", 1, {"a damn building"}, {{"home"}}}};
-    auto puzzles = ContentBuilder::select(Lang::EN, candidates, spelling, blocklist);
+    auto puzzles =
+        ContentBuilder::select(Lang::EN, candidates, spelling, blocklist, FrequencyList(Lang::EN));
     ASSERT_EQ(puzzles.size(), 1u);
     EXPECT_EQ(puzzles[0].clue, "Home");  // the definition holds a blocked word
 }

@@ -9,6 +9,7 @@
 #include "content_builder.hpp"
 #include "content_sources.hpp"
 #include "dictd_dictionary.hpp"
+#include "frequency_list.hpp"
 #include "hunspell_words.hpp"
 #include "mythes_thesaurus.hpp"
 #include "source_error.hpp"
@@ -30,10 +31,11 @@ SourcePaths fixturePaths() {
 std::map<std::string, std::string> puzzlesOf(Lang lang) {
     auto paths = fixturePaths();
     auto spelling = HunspellWords::load(ContentSources::spellList(lang, paths), lang);
+    auto frequency = FrequencyList::load(ContentSources::frequencyList(lang, paths), lang);
     Blocklist blocklist = Blocklist::load(QM_CONTENT_BLOCKLIST);
     std::map<std::string, std::string> out;
-    for (const auto& p :
-         ContentBuilder::select(lang, ContentSources::candidates(lang, paths), spelling, blocklist))
+    for (const auto& p : ContentBuilder::select(lang, ContentSources::candidates(lang, paths),
+                                                spelling, blocklist, frequency))
         out[p.answer] = p.clue;
     return out;
 }

@@ -1,12 +1,15 @@
 #include "content_builder.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <numeric>
+#include <set>
 
 #include "alphabet.hpp"
 #include "clue_rules.hpp"
+#include "content_lint.hpp"
 
 namespace qm::content {
 namespace {
@@ -31,35 +34,195 @@ const std::vector<size_t>& ContentBuilder::targetSizes() {
     return sizes;
 }
 
+namespace {
+
+// A stem's rank stands for a form the list does not hold, so it counts for less.
+constexpr size_t kStemPenalty = 2;
+
+// Bands of the frequency list. Within a band the source's own measure decides: a subtitle
+// count tells "time" from "withe", but between two common words the dictionary knows better
+// which sense a player meets first.
+int band(size_t rank) {
+    if (rank == 0) return 9;
+    int b = 0;
+    for (size_t edge : {size_t(1000), size_t(2500), size_t(5000), size_t(10000)}) {
+        if (rank <= edge) return b;
+        ++b;
+    }
+    return b;
+}
+
+struct Order {
+    int band;
+    size_t senses;  // counted only where the source's measure is how often a word is listed
+    double familiarity;
+};
+
+bool before(const Order& a, const Order& b) {
+    if (a.band != b.band) return a.band < b.band;
+    if (a.senses != b.senses) return a.senses < b.senses;
+    return a.familiarity > b.familiarity;  // ties keep the answers' alphabetical order
+}
+
+// Among common words, a thesaurus's own measure (how often a word is listed) favours the
+// words of many senses, and the clue of one sense then misleads: "gehen" has twenty. There
+// the common words with few senses come first; WordNet's and the Turkish corpus's counts
+// are of use and keep their say.
+Order orderOf(Lang lang, const Puzzle& p, size_t senses) {
+    bool countSenses = p.rank != 0 && (lang == Lang::ES || lang == Lang::DE || lang == Lang::RU ||
+                                       lang == Lang::DU);
+    return {band(p.rank), countSenses ? std::min<size_t>(senses, 4) : 0, p.familiarity};
+}
+
+// How many of a word's senses each synonym turns up in. A thesaurus that lists its senses in
+// no useful order (the Spanish one sorts them alphabetically) still shows the main sense
+// this way: "demente" and "chiflado" recur all through "loco", "emporio" stands alone.
+using Centrality = std::map<std::u32string, int>;
+
+Centrality centrality(Lang lang, const std::vector<std::vector<std::string>>& senses) {
+    Centrality out;
+    for (const auto& group : senses) {
+        std::set<std::u32string> seen;
+        for (const auto& w : group) seen.insert(Alphabet::comparable(lang, Alphabet::decode(w)));
+        for (const auto& k : seen) ++out[k];
+    }
+    return out;
+}
+
+struct Sense {
+    std::vector<std::string> words;  // best first
+    double central = 0;              // mean recurrence of the first three words
+    double cost = 0;                 // how little known they are: mean log rank
+};
+
+// The synonyms of one sense, best first: those that recur through the word's senses, then
+// those the frequency list knows, each in the source's order. Phrases only where single
+// words run short.
+Sense sense(Lang lang, const std::u32string& answer, const std::vector<std::string>& group,
+            const Centrality& recurs, const FrequencyList& frequency, const ContentLint& lint) {
+    struct Word {
+        std::string text;
+        int recurs;
+        size_t rank;
+    };
+    std::vector<Word> single, phrases;
+    for (const auto& s : group) {
+        if (lint.clueProblem(answer, s)) continue;
+        auto key = Alphabet::comparable(lang, Alphabet::decode(s));
+        auto r = recurs.find(key);
+        auto rank = frequency.rank(key);
+        Word w{s, r == recurs.end() ? 1 : r->second, rank ? *rank : 5 * frequency.size() + 1};
+        (s.find(' ') != std::string::npos ? phrases : single).push_back(std::move(w));
+    }
+    std::stable_sort(single.begin(), single.end(), [&](const Word& a, const Word& b) {
+        bool knownA = a.rank <= frequency.size(), knownB = b.rank <= frequency.size();
+        return a.recurs != b.recurs ? a.recurs > b.recurs : knownA > knownB;
+    });
+    // A phrase of two words may fill out a sense that has fewer than two single words; a
+    // longer one is an idiom, and a lone phrase reads as a fragment ("Gut dastehen").
+    if (single.size() < 2 && !single.empty())
+        for (auto& p : phrases)
+            if (std::count(p.text.begin(), p.text.end(), ' ') == 1) single.push_back(p);
+    Sense out;
+    size_t n = 0;
+    for (const auto& w : single) {
+        out.words.push_back(w.text);
+        if (n < 3) {
+            out.central += w.recurs;
+            out.cost += std::log(double(w.rank));
+            ++n;
+        }
+    }
+    if (n == 0) return out;
+    out.central /= double(n);
+    out.cost /= double(n);
+    return out;
+}
+
+}  // namespace
+
 std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidate>& candidates,
                                            const HunspellWords& spelling,
-                                           const Blocklist& blocklist) {
-    std::map<std::string, Puzzle> byAnswer;
+                                           const Blocklist& blocklist,
+                                           const FrequencyList& frequency) {
+    ContentLint lint(lang, spelling, frequency);
+    struct Entry {
+        Puzzle puzzle;
+        std::vector<std::string> clues;  // best first
+        size_t senses = 0;
+    };
+    std::map<std::string, Entry> byAnswer;
     for (const auto& c : candidates) {
         auto letters = Alphabet::answerLetters(lang, c.word);
         if (!letters || letters->size() < 4 || letters->size() > 7) continue;
-        auto key = Alphabet::comparable(lang, Alphabet::decode(c.word));
-        bool known = lang == Lang::DE ? spelling.knows(key) : spelling.knowsLowercase(key);
-        if (!known || blocklist.blocks(lang, key) || blocklist.blocks(lang, *letters) ||
-            blocklist.isFunctionWord(lang, key))
+        if (lint.answerProblem(*letters) || blocklist.blocks(lang, *letters) ||
+            blocklist.isFunctionWord(lang, *letters))
             continue;
 
-        std::optional<std::string> clue;
+        // Definitions first, then one clue per sense: senses that give two synonyms or more
+        // before those that give only one.
+        std::vector<std::string> clues, singles;
         for (const auto& d : c.definitions)
-            if ((clue = ClueRules::definitionClue(lang, *letters, d, blocklist))) break;
-        if (!clue) clue = ClueRules::synonymClue(lang, *letters, c.synonymSets, blocklist);
-        if (!clue) continue;
+            if (auto clue = ClueRules::definitionClue(lang, *letters, d, blocklist);
+                clue && !lint.clueProblem(*letters, *clue))
+                clues.push_back(*clue);
+        // The main sense first: the one whose words recur through the others; between
+        // senses alike in that, the one whose words players know best, with a head start
+        // for the source's first sense.
+        // OpenThesaurus (German) has fine synsets that overlap by their loose words, so
+        // there recurrence points at the loosest sense instead of the main one.
+        auto recurs = lang == Lang::DE ? Centrality{} : centrality(lang, c.synonymSets);
+        std::vector<Sense> senses;
+        for (const auto& group : c.synonymSets) {
+            senses.push_back(sense(lang, *letters, group, recurs, frequency, lint));
+            if (senses.size() == 1) senses.back().cost -= 0.7;
+        }
+        std::stable_sort(senses.begin(), senses.end(), [](const Sense& a, const Sense& b) {
+            return a.central != b.central ? a.central > b.central : a.cost < b.cost;
+        });
+        for (const auto& sn : senses) {
+            auto clue = ClueRules::synonymClue(lang, *letters, {sn.words}, blocklist);
+            if (!clue || lint.clueProblem(*letters, *clue)) continue;
+            (clue->find(", ") != std::string::npos ? clues : singles).push_back(*clue);
+        }
+        clues.insert(clues.end(), singles.begin(), singles.end());
+        if (clues.empty()) continue;
 
-        Puzzle p{Alphabet::answerText(lang, *letters), *clue, c.familiarity, letters->size()};
-        auto [it, inserted] = byAnswer.emplace(p.answer, p);
-        if (!inserted && p.familiarity > it->second.familiarity) it->second = p;
+        Puzzle p{Alphabet::answerText(lang, *letters), {}, c.familiarity, letters->size()};
+        if (auto exact = frequency.exactRank(*letters))
+            p.rank = *exact;
+        else if (auto stem = frequency.rank(*letters))
+            p.rank = *stem * kStemPenalty;
+        size_t meanings = c.synonymSets.size() + c.definitions.size();
+        auto [it, inserted] = byAnswer.emplace(p.answer, Entry{p, clues, meanings});
+        if (inserted) continue;
+        // The same answer from two entries: the more familiar one's clues come first.
+        auto& entry = it->second;
+        if (p.familiarity > entry.puzzle.familiarity) {
+            clues.insert(clues.end(), entry.clues.begin(), entry.clues.end());
+            entry = Entry{p, std::move(clues), meanings + entry.senses};
+        } else {
+            entry.senses += meanings;
+            entry.clues.insert(entry.clues.end(), clues.begin(), clues.end());
+        }
     }
-    std::vector<Puzzle> out;
-    out.reserve(byAnswer.size());
-    for (auto& [answer, p] : byAnswer) out.push_back(std::move(p));
-    std::stable_sort(out.begin(), out.end(), [](const Puzzle& a, const Puzzle& b) {
-        return a.familiarity > b.familiarity;  // ties keep the answers' alphabetical order
+    std::vector<Entry*> order;
+    order.reserve(byAnswer.size());
+    for (auto& [answer, entry] : byAnswer) order.push_back(&entry);
+    std::stable_sort(order.begin(), order.end(), [lang](const Entry* a, const Entry* b) {
+        return before(orderOf(lang, a->puzzle, a->senses), orderOf(lang, b->puzzle, b->senses));
     });
+
+    std::set<std::u32string> used;
+    std::vector<Puzzle> out;
+    out.reserve(order.size());
+    for (Entry* e : order)
+        for (const auto& clue : e->clues)
+            if (used.insert(ContentLint::clueKey(lang, clue)).second) {
+                e->puzzle.clue = clue;
+                out.push_back(std::move(e->puzzle));
+                break;
+            }
     return out;
 }
 

@@ -84,9 +84,20 @@ std::vector<Candidate> DutchFreedict::load(const std::string& dir) {
         std::sort(synonyms.begin(), synonyms.end());
         Candidate c;
         c.word = word;
-        std::vector<std::string> set;
-        for (auto& [score, s] : synonyms) set.push_back(s);
-        c.synonymSets.push_back(std::move(set));
+        // One sense per English translation: "goed" as good (juist, fijn) is not "goed" as
+        // an estate (boerderij). Each sense keeps the synonyms that share that translation,
+        // in the agreement order above; the largest senses first.
+        std::vector<std::vector<std::string>> senses;
+        for (const auto& k : enKeys) {
+            const auto& sharing = byEnglish[k];
+            std::vector<std::string> set;
+            for (const auto& [score, other] : synonyms)
+                if (sharing.count(other)) set.push_back(other);
+            if (!set.empty()) senses.push_back(std::move(set));
+        }
+        std::stable_sort(senses.begin(), senses.end(),
+                         [](const auto& a, const auto& b) { return a.size() > b.size(); });
+        c.synonymSets = std::move(senses);
         c.familiarity = 1.5 * std::log1p(double(mentions[word])) +
                         std::log1p(double(enKeys.size() + de->second.size()));
         out.push_back(std::move(c));
