@@ -69,12 +69,13 @@ TEST(ContentSources, EachLanguageGivesItsPuzzlesFromItsOwnKindOfSource) {
     // Russian: synonyms only, never the antonyms; Ё folded.
     EXPECT_EQ(puzzlesOf(Lang::RU),
               (Map{{"ЕЛКА", "Ель, пихта"}, {"БЫСТРЫЙ", "Скорый, стремительный"}}));
-    // Dutch: synonyms agree through English and German; "pile" alone does not make
-    // aambei and massa synonyms, but massa and stapel also share "Menge".
+    // Dutch: synonyms agree through two pivot languages; "pile" alone does not make
+    // aambei and massa synonyms, but massa and stapel also share "Menge". Each translation
+    // is a sense of its own, so vlug's clue keeps to the one it shares with snel.
     EXPECT_EQ(puzzlesOf(Lang::DU), (Map{{"HUIS", "Woning"},
                                         {"WONING", "Huis"},
                                         {"SNEL", "Vlug"},
-                                        {"VLUG", "Snel, rap"},
+                                        {"VLUG", "Snel"},
                                         {"MASSA", "Stapel"},
                                         {"STAPEL", "Massa"}}));
 }

@@ -54,7 +54,7 @@ int band(size_t rank) {
 
 struct Order {
     int band;
-    size_t senses;  // counted only where the source's measure is how often a word is listed
+    size_t senses;  // counted among the common words only
     double familiarity;
 };
 
@@ -64,14 +64,14 @@ bool before(const Order& a, const Order& b) {
     return a.familiarity > b.familiarity;  // ties keep the answers' alphabetical order
 }
 
-// Among common words, a thesaurus's own measure (how often a word is listed) favours the
-// words of many senses, and the clue of one sense then misleads: "gehen" has twenty. There
-// the common words with few senses come first; WordNet's and the Turkish corpus's counts
-// are of use and keep their say.
+// Among common words the ones of few senses come first: the clue of one sense misleads
+// less where there are fewer others ("gehen" has twenty, "Hund" two). Then the sources' own
+// measures decide (the Turkish corpus, how often a thesaurus lists a word). English keeps
+// WordNet's tagged counts alone: they already weigh a word's senses by use, and its words
+// of one sense are mostly clipped forms and particles (info, tech, within).
 Order orderOf(Lang lang, const Puzzle& p, size_t senses) {
-    bool countSenses = p.rank != 0 && (lang == Lang::ES || lang == Lang::DE || lang == Lang::RU ||
-                                       lang == Lang::DU);
-    return {band(p.rank), countSenses ? std::min<size_t>(senses, 4) : 0, p.familiarity};
+    if (lang == Lang::EN) senses = 0;
+    return {band(p.rank), p.rank != 0 ? senses : 0, p.familiarity};
 }
 
 // How many of a word's senses each synonym turns up in. A thesaurus that lists its senses in
@@ -107,8 +107,8 @@ Sense sense(Lang lang, const std::u32string& answer, const std::vector<std::stri
     };
     std::vector<Word> single, phrases;
     for (const auto& s : group) {
-        if (lint.clueProblem(answer, s)) continue;
         auto key = Alphabet::comparable(lang, Alphabet::decode(s));
+        if (key.size() < 3 || lint.clueProblem(answer, s)) continue;  // "co", "tv"
         auto r = recurs.find(key);
         auto rank = frequency.rank(key);
         Word w{s, r == recurs.end() ? 1 : r->second, rank ? *rank : 5 * frequency.size() + 1};

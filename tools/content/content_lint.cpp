@@ -107,6 +107,15 @@ bool ContentLint::sharesStem(const std::u32string& answer, const std::u32string&
 std::optional<std::string> ContentLint::clueProblem(const std::u32string& answer,
                                                     const std::string& clue) const {
     if (auto m = markup(clue)) return m;
+    // A note on grammar is not a definition a player can solve ("Used to form the
+    // comparative of some adjectives").
+    if (lang_ == Lang::EN) {
+        auto words = ClueRules::words(Lang::EN, clue);
+        if (words.size() >= 2 && words[0] == U"used" &&
+            (words[1] == U"to" || words[1] == U"of" || words[1] == U"as" || words[1] == U"in" ||
+             words[1] == U"with"))
+            return "a note on usage, not a definition";
+    }
     auto answerStem = frequency_.stemmer().stem(answer);
     for (const auto& w : ClueRules::words(lang_, clue))
         if (sharesStem(answer, answerStem, w))

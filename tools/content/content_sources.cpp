@@ -96,7 +96,8 @@ std::vector<std::string> ContentSources::files(Lang lang, const SourcePaths& p) 
             out = {p.share + "/mythes/th_ru_RU_v2.dat"};
             break;
         case Lang::DU:
-            for (const char* d : {"freedict-nld-eng", "freedict-eng-nld", "freedict-nld-deu"}) {
+            for (const char* d : {"freedict-nld-eng", "freedict-eng-nld", "freedict-nld-deu",
+                                  "freedict-deu-nld", "freedict-nld-fra", "freedict-fra-nld"}) {
                 out.push_back(p.share + "/dictd/" + d + ".index");
                 out.push_back(p.share + "/dictd/" + d + ".dict.dz");
             }
