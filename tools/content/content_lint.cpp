@@ -98,9 +98,13 @@ std::u32string ContentLint::clueKey(Lang lang, const std::string& clue) {
 bool ContentLint::sharesStem(const std::u32string& answer, const std::u32string& answerStem,
                              const std::u32string& word) const {
     if (ClueRules::sharesStem(lang_, answer, word)) return true;
-    if (frequency_.stemmer().stem(word) == answerStem) return true;
-    // A prefixed form carries the stem inside: оскаливать holds скал.
-    if (answerStem.size() >= 4 && word.find(answerStem) != std::u32string::npos) return true;
+    auto stem = frequency_.stemmer().stem(word);
+    if (stem == answerStem) return true;
+    // A prefixed form or a compound carries the stem inside: оскаливать holds скал; the
+    // stemmer's own spelling counts too (läuft gives "lauft", which holds "lauf").
+    if (answerStem.size() >= 4 && (word.find(answerStem) != std::u32string::npos ||
+                                   stem.find(answerStem) != std::u32string::npos))
+        return true;
     return lang_ == Lang::TR && turkishRootLeak(answer, word);
 }
 

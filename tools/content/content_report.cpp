@@ -62,8 +62,8 @@ std::string ContentReport::render(Lang lang, const LanguageContent& content,
                           double(letters) / n);
             out << line;
             for (size_t i = 0; i < depths.size(); ++i) {
-                std::snprintf(line, sizeof line, "  %4.0f%%  %9.0f%%", 100.0 * double(exact[i]) / n,
-                              100.0 * double(stem[i]) / n);
+                std::snprintf(line, sizeof line, "  %5.0f%%  %10.0f%%",
+                              100.0 * double(exact[i]) / n, 100.0 * double(stem[i]) / n);
                 out << line;
             }
             out << "\n";
