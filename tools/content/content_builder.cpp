@@ -54,12 +54,14 @@ int band(size_t rank) {
 
 struct Order {
     int band;
+    bool lone;      // the best clue is one word: among common words, often a side sense
     size_t senses;  // counted among the common words only
     double familiarity;
 };
 
 bool before(const Order& a, const Order& b) {
     if (a.band != b.band) return a.band < b.band;
+    if (a.lone != b.lone) return b.lone;
     if (a.senses != b.senses) return a.senses < b.senses;
     return a.familiarity > b.familiarity;  // ties keep the answers' alphabetical order
 }
@@ -69,9 +71,10 @@ bool before(const Order& a, const Order& b) {
 // measures decide (the Turkish corpus, how often a thesaurus lists a word). English keeps
 // WordNet's tagged counts alone: they already weigh a word's senses by use, and its words
 // of one sense are mostly clipped forms and particles (info, tech, within).
-Order orderOf(Lang lang, const Puzzle& p, size_t senses) {
+Order orderOf(Lang lang, const Puzzle& p, size_t senses, bool lone) {
     if (lang == Lang::EN) senses = 0;
-    return {band(p.rank), p.rank != 0 ? senses : 0, p.familiarity};
+    bool common = p.rank != 0;
+    return {band(p.rank), common && lone, common ? senses : 0, p.familiarity};
 }
 
 // How many of a word's senses each synonym turns up in. A thesaurus that lists its senses in
@@ -109,6 +112,10 @@ Sense sense(Lang lang, const std::u32string& answer, const std::vector<std::stri
     for (const auto& s : group) {
         auto key = Alphabet::comparable(lang, Alphabet::decode(s));
         if (key.size() < 3 || lint.clueProblem(answer, s)) continue;  // "co", "tv"
+        // Outside German a capital marks a name ("Ankara" for angora).
+        auto first = Alphabet::decode(s.substr(0, 4));
+        if (lang != Lang::DE && !first.empty() && Alphabet::lower(lang, first[0]) != first[0])
+            continue;
         auto r = recurs.find(key);
         auto rank = frequency.rank(key);
         Word w{s, r == recurs.end() ? 1 : r->second, rank ? *rank : 5 * frequency.size() + 1};
@@ -150,6 +157,7 @@ std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidat
         Puzzle puzzle;
         std::vector<std::string> clues;  // best first
         size_t senses = 0;
+        bool lone = false;  // the best clue is a single word
     };
     std::map<std::string, Entry> byAnswer;
     for (const auto& c : candidates) {
@@ -169,9 +177,11 @@ std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidat
         // The main sense first: the one whose words recur through the others; between
         // senses alike in that, the one whose words players know best, with a head start
         // for the source's first sense.
-        // OpenThesaurus (German) has fine synsets that overlap by their loose words, so
-        // there recurrence points at the loosest sense instead of the main one.
-        auto recurs = lang == Lang::DE ? Centrality{} : centrality(lang, c.synonymSets);
+        // OpenThesaurus (German) has fine synsets that overlap by their loose words, and the
+        // Dutch senses are translations that share their near-synonyms, so there recurrence
+        // points at the loosest sense instead of the main one.
+        bool recurrence = lang != Lang::DE && lang != Lang::DU;
+        auto recurs = recurrence ? centrality(lang, c.synonymSets) : Centrality{};
         std::vector<Sense> senses;
         for (const auto& group : c.synonymSets) {
             senses.push_back(sense(lang, *letters, group, recurs, frequency, lint));
@@ -183,7 +193,10 @@ std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidat
         for (const auto& sn : senses) {
             auto clue = ClueRules::synonymClue(lang, *letters, {sn.words}, blocklist);
             if (!clue || lint.clueProblem(*letters, *clue)) continue;
-            (clue->find(", ") != std::string::npos ? clues : singles).push_back(*clue);
+            // A sense of two synonyms or more before a sense of one; Dutch keeps its
+            // dictionary's order of senses, which says more than the synonyms' count there.
+            bool several = clue->find(", ") != std::string::npos;
+            (several || lang == Lang::DU ? clues : singles).push_back(*clue);
         }
         clues.insert(clues.end(), singles.begin(), singles.end());
         if (clues.empty()) continue;
@@ -194,13 +207,14 @@ std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidat
         else if (auto stem = frequency.rank(*letters))
             p.rank = *stem * kStemPenalty;
         size_t meanings = c.synonymSets.size() + c.definitions.size();
-        auto [it, inserted] = byAnswer.emplace(p.answer, Entry{p, clues, meanings});
+        bool lone = clues.front().find(' ') == std::string::npos;  // "Estribor", "Kimi"
+        auto [it, inserted] = byAnswer.emplace(p.answer, Entry{p, clues, meanings, lone});
         if (inserted) continue;
         // The same answer from two entries: the more familiar one's clues come first.
         auto& entry = it->second;
         if (p.familiarity > entry.puzzle.familiarity) {
             clues.insert(clues.end(), entry.clues.begin(), entry.clues.end());
-            entry = Entry{p, std::move(clues), meanings + entry.senses};
+            entry = Entry{p, std::move(clues), meanings + entry.senses, lone && entry.lone};
         } else {
             entry.senses += meanings;
             entry.clues.insert(entry.clues.end(), clues.begin(), clues.end());
@@ -210,7 +224,8 @@ std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidat
     order.reserve(byAnswer.size());
     for (auto& [answer, entry] : byAnswer) order.push_back(&entry);
     std::stable_sort(order.begin(), order.end(), [lang](const Entry* a, const Entry* b) {
-        return before(orderOf(lang, a->puzzle, a->senses), orderOf(lang, b->puzzle, b->senses));
+        return before(orderOf(lang, a->puzzle, a->senses, a->lone),
+                      orderOf(lang, b->puzzle, b->senses, b->lone));
     });
 
     std::set<std::u32string> used;

@@ -32,6 +32,8 @@ std::vector<Candidate> DutchFreedict::load(const std::string& dir) {
     struct Pivot {
         std::map<std::string, std::set<std::string>> keys;   // Dutch word -> translations
         std::map<std::string, std::set<std::string>> byKey;  // translation -> Dutch words
+        // Dutch word -> its translations in the Dutch entry's order, the main sense first.
+        std::map<std::string, std::vector<std::string>> ordered;
     };
     std::vector<Pivot> pivots;
     std::map<std::string, int> mentions;  // how many foreign entries give the Dutch word
@@ -40,7 +42,9 @@ std::vector<Candidate> DutchFreedict::load(const std::string& dir) {
         auto from = DictdDictionary::load(dir + "/freedict-nld-" + lang);
         auto to = DictdDictionary::load(dir + "/freedict-" + lang + "-nld");
         for (const auto& [nl, list] : from.entries())
-            for (const auto& foreign : list) p.keys[nl].insert(pivotKey(foreign));
+            for (const auto& foreign : list)
+                if (p.keys[nl].insert(pivotKey(foreign)).second)
+                    p.ordered[nl].push_back(pivotKey(foreign));
         // The other way round knows many Dutch words that are no headwords this way.
         for (const auto& [foreign, list] : to.entries())
             for (const auto& nl : list) {
@@ -106,21 +110,30 @@ std::vector<Candidate> DutchFreedict::load(const std::string& dir) {
         c.word = word;
         // One sense per translation: "goed" as good (juist, fijn) is not "goed" as an
         // estate (boerderij). Each sense keeps the synonyms that share that translation, in
-        // the agreement order above; the largest senses first, English before the others.
+        // the agreement order above. A dictionary gives the main senses first, so only the
+        // first two translations of each Dutch entry count, English before the others: a
+        // school of fish (troep, hoop) is no clue for "school". Words without an entry of
+        // their own take the translations only the other direction knows.
         std::set<std::vector<std::string>> seen;
-        for (const auto& p : pivots) {
-            auto it = p.keys.find(word);
-            if (it == p.keys.end()) continue;
-            for (const auto& k : it->second) {
-                const auto& sharing = p.byKey.at(k);
-                std::vector<std::string> set;
-                for (const auto& [score, other] : synonyms)
-                    if (sharing.count(other)) set.push_back(other);
-                if (!set.empty() && seen.insert(set).second) c.synonymSets.push_back(set);
+        auto addSense = [&](const Pivot& p, const std::string& k) {
+            auto sharing = p.byKey.find(k);
+            if (sharing == p.byKey.end()) return;
+            std::vector<std::string> set;
+            for (const auto& [score, other] : synonyms)
+                if (sharing->second.count(other)) set.push_back(other);
+            if (!set.empty() && seen.insert(set).second) c.synonymSets.push_back(set);
+        };
+        bool entry = false;
+        for (const auto& p : pivots)
+            if (auto it = p.ordered.find(word); it != p.ordered.end()) {
+                entry = true;
+                for (size_t i = 0; i < it->second.size() && i < 2; ++i) addSense(p, it->second[i]);
             }
-        }
-        std::stable_sort(c.synonymSets.begin(), c.synonymSets.end(),
-                         [](const auto& a, const auto& b) { return a.size() > b.size(); });
+        if (!entry)
+            for (const auto& p : pivots)
+                if (auto it = p.keys.find(word); it != p.keys.end())
+                    for (const auto& k : it->second) addSense(p, k);
+        if (c.synonymSets.empty()) continue;
         c.familiarity = 1.5 * std::log1p(double(mentions[word])) + std::log1p(double(ownKeys));
         out.push_back(std::move(c));
     }
