@@ -121,9 +121,14 @@ Sense sense(Lang lang, const std::u32string& answer, const std::vector<std::stri
         Word w{s, r == recurs.end() ? 1 : r->second, rank ? *rank : 5 * frequency.size() + 1};
         (s.find(' ') != std::string::npos ? phrases : single).push_back(std::move(w));
     }
+    // Known words before rare ones only where the source's order says little: a thesaurus
+    // line runs from its closest synonyms to its loosest ("marco, ventana" for puerta), and
+    // there closeness matters more than how common a word is.
+    const bool closestFirst = lang == Lang::ES || lang == Lang::RU;
     std::stable_sort(single.begin(), single.end(), [&](const Word& a, const Word& b) {
+        if (a.recurs != b.recurs) return a.recurs > b.recurs;
         bool knownA = a.rank <= frequency.size(), knownB = b.rank <= frequency.size();
-        return a.recurs != b.recurs ? a.recurs > b.recurs : knownA > knownB;
+        return !closestFirst && knownA > knownB;
     });
     // A phrase of two words may fill out a sense that has fewer than two single words; a
     // longer one is an idiom, and a lone phrase reads as a fragment ("Gut dastehen").

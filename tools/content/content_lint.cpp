@@ -63,6 +63,24 @@ const std::vector<std::pair<std::u32string, std::u32string>>& variants(Lang lang
     }
 }
 
+// Russian verbs pair up by aspect and prefix around one root: кут-ать, за-кут-ывать;
+// вы-й-ти, вы-ход-ить. A verb whose root of three letters or more shows up inside another
+// verb gives the answer away, whatever the stemmer makes of the suffixes.
+bool russianVerbRootLeak(const std::u32string& answer, const std::u32string& word) {
+    auto root = [](const std::u32string& w) -> std::u32string {
+        for (std::u32string_view ending :
+             {U"ываться", U"иваться", U"ваться", U"аться", U"яться", U"иться", U"еться", U"ывать",
+              U"ивать", U"вать", U"ать", U"ять", U"ить", U"еть", U"оть", U"уть", U"ться", U"ть",
+              U"ти"})
+            if (endsWith(w, ending) && w.size() > ending.size())
+                return w.substr(0, w.size() - ending.size());
+        return {};
+    };
+    auto a = root(answer);
+    if (a.size() < 3 || root(word).empty()) return false;
+    return word.find(a) != std::u32string::npos;
+}
+
 }  // namespace
 
 ContentLint::ContentLint(Lang lang, const HunspellWords& spelling, const FrequencyList& frequency)
@@ -105,6 +123,7 @@ bool ContentLint::sharesStem(const std::u32string& answer, const std::u32string&
     if (answerStem.size() >= 4 && (word.find(answerStem) != std::u32string::npos ||
                                    stem.find(answerStem) != std::u32string::npos))
         return true;
+    if (lang_ == Lang::RU) return russianVerbRootLeak(answer, word);
     return lang_ == Lang::TR && turkishRootLeak(answer, word);
 }
 

@@ -208,12 +208,18 @@ std::vector<Candidate> TurkishWordnet::load(const std::string& root) {
         Candidate c;
         c.word = literal;
         int links = 0;
+        // Clues come from the first two senses only: further down lie the side senses
+        // ("yastık" as a seedbed) that send a player elsewhere when the main one is too
+        // long to show.
+        int firstSense = list.front().senseNo;
         for (const auto& s : list) {
             links += s.weight;
+            if (s.senseNo > firstSense + 1) continue;
             if (std::find(c.definitions.begin(), c.definitions.end(), s.definition) ==
                 c.definitions.end())
                 c.definitions.push_back(s.definition);
         }
+        if (c.definitions.empty()) continue;
         auto h = history.find(lemma);
         int inHistory = h == history.end() ? 0 : h->second;
         auto f = corpus.find(literal);
