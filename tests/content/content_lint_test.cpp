@@ -33,7 +33,11 @@ TEST(ContentLint, CluesThatGiveTheStemAwayOrKeepMarkupAreFound) {
         {Lang::TR, "örme", "Örülerek yapılmış şey", true},  // a two-letter root and a verb ending
         {Lang::TR, "örme", "Bir örnek", false},             // the same letters, another word
         {Lang::TR, "gelmek", "Gelince sevinmek", true},
-        {Lang::RU, "скалить", "Оскаливать зубы", true},  // a prefixed form holds the stem
+        {Lang::TR, "cansız", "Canlı olmayan varlık", true},  // can-sız, can-lı
+        {Lang::TR, "çizim", "Çizme işi", true},
+        {Lang::RU, "кутать", "Закутывать, окутывать", true},  // one root, two verbs
+        {Lang::RU, "кутать", "Кутила", false},                // not a verb
+        {Lang::RU, "скалить", "Оскаливать зубы", true},       // a prefixed form holds the stem
         {Lang::RU, "скалить", "Показывать зубы", false},
         {Lang::DE, "laufen", "Läuft schnell", true},  // Snowball folds the umlaut
         {Lang::ES, "cantar", "Cantaba bien", true},

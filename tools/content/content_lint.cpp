@@ -17,13 +17,17 @@ bool endsWith(const std::u32string& s, std::u32string_view suffix) {
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Turkish roots are short and its stems long: the root of a verbal noun or an infinitive
-// (ör-me, gel-mek) shows up inside every form of the verb (örülerek, gelince). A root of
-// three letters or more gives the answer away wherever a word starts with it; one of two
-// letters only when a verb ending follows (ör-ül-erek, ye-di), since "örnek" is not "örme".
+// Turkish roots are short and its stems long: the root of a derived word (ör-me, gel-mek,
+// can-sız, çiz-im) shows up inside every other word of that root (örülerek, gelince, canlı,
+// çizme). A root of three letters or more gives the answer away wherever a word starts with
+// it; one of two letters only when a verb ending follows (ör-ül-erek, ye-di), since "örnek"
+// is not "örme".
 bool turkishRootLeak(const std::u32string& answer, const std::u32string& word) {
     std::u32string root;
-    for (std::u32string_view ending : {U"mek", U"mak", U"me", U"ma"})
+    for (std::u32string_view ending :
+         {U"mek", U"mak", U"lik", U"lık", U"luk", U"lük", U"siz", U"sız", U"suz", U"süz", U"me",
+          U"ma",  U"im",  U"ım",  U"um",  U"üm",  U"li",  U"lı",  U"lu",  U"lü",  U"ci",  U"cı",
+          U"cu",  U"cü",  U"çi",  U"çı",  U"çu",  U"çü",  U"iş",  U"ış",  U"uş",  U"üş"})
         if (endsWith(answer, ending) && answer.size() > ending.size() + 1) {
             root = answer.substr(0, answer.size() - ending.size());
             break;

@@ -114,6 +114,13 @@ bool standsAlone(const std::string& d) {
         if (d.rfind(start, 0) == 0) return false;
     for (const char* bad : {"Bkz", "bkz", "bk.", "Bk.", "\"", "özel isim", "Özel isim"})
         if (d.find(bad) != std::string::npos) return false;
+    // Senses of old times, of dialects, of slang or of narrow crafts: most players do not
+    // know the word in them.
+    for (const char* narrow :
+         {"eskiden", "Eskiden", "Osmanlı", "halk ağzında", "Halk ağzında", "argo", "Argo", "mecaz",
+          "Mecaz", "Alaturka", "alaturka", "tasavvuf", "Tasavvuf", "fıkıh", "Fıkıh", "Hamamlarda",
+          "hamamlarda", "Divan edebiyatında", "eski dilde"})
+        if (d.find(narrow) != std::string::npos) return false;
     return true;
 }
 
