@@ -70,6 +70,27 @@ TEST(ContentBuilder, FamiliarWordsComeFirstAndIdsAreUnique) {
     EXPECT_TRUE(content.notes.empty());
 }
 
+TEST(ContentBuilder, AnswersGrowLongerAlongTheMainPathWhileStayingFamiliar) {
+    auto puzzles = syntheticPuzzles(4400);
+    for (size_t i = 0; i < puzzles.size(); ++i) puzzles[i].letters = 4 + i % 4;  // 4 to 7
+    auto content = ContentBuilder::build(Lang::EN, puzzles);
+    auto meanLength = [&](int house) {
+        double sum = 0;
+        for (const auto& q : content.file1.at(house))
+            sum += double(puzzles[size_t(std::stoi(q.answer.substr(1)) - 100000)].letters);
+        return sum / double(content.file1.at(house).size());
+    };
+    EXPECT_LT(meanLength(1), 4.5);
+    EXPECT_LT(meanLength(1), meanLength(5));
+    EXPECT_LT(meanLength(5), meanLength(20) + 0.01);
+    // A long answer is held back by a few places of the familiarity order, no more.
+    size_t delay = ContentBuilder::kLengthDelay * 3;
+    for (const auto& q : content.file1.at(1))
+        EXPECT_LT(size_t(std::stoi(q.answer.substr(1)) - 100000), 16 + delay) << q.answer;
+    // The library houses keep the plain familiarity order.
+    EXPECT_EQ(content.file2.at(21).size(), 150u);
+}
+
 TEST(ContentBuilder, TheSameInputGivesByteIdenticalFiles) {
     auto a = ContentBuilder::build(Lang::TR, syntheticPuzzles(4400));
     auto b = ContentBuilder::build(Lang::TR, syntheticPuzzles(4400));

@@ -290,12 +290,26 @@ LanguageContent ContentBuilder::build(Lang lang, const std::vector<Puzzle>& puzz
                                 std::to_string(wanted) +
                                 " puzzles wanted; every house filled in proportion");
 
+    // Along the main path longer answers come later: each letter beyond four holds a
+    // puzzle back by a few places of the familiarity order, so the first houses are short
+    // common words and the long common ones follow soon after.
+    size_t mainCount = std::accumulate(sizes.begin(), sizes.begin() + kMainHouses, size_t(0));
+    std::vector<std::pair<size_t, size_t>> keyed;  // (key, index)
+    for (size_t i = 0; i < mainCount; ++i)
+        keyed.emplace_back(i + kLengthDelay * (std::max<size_t>(puzzles[i].letters, 4) - 4), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Puzzle> ordered;
+    ordered.reserve(puzzles.size());
+    for (const auto& [key, i] : keyed) ordered.push_back(puzzles[i]);
+    ordered.insert(ordered.end(), puzzles.begin() + long(mainCount), puzzles.end());
+
     size_t next = 0;
     int id = 1;
     for (size_t h = 0; h < sizes.size(); ++h) {
         int house = int(h) + 1;
-        std::vector<Puzzle> slice(puzzles.begin() + long(next),
-                                  puzzles.begin() + long(next + sizes[h]));
+        std::vector<Puzzle> slice(ordered.begin() + long(next),
+                                  ordered.begin() + long(next + sizes[h]));
         next += sizes[h];
         // Within a house the order is mixed, so lengths and topics alternate; the seed is
         // the house number, so the files stay the same from build to build.

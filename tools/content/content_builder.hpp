@@ -34,6 +34,7 @@ class ContentBuilder {
     static constexpr size_t kLibrarySize = 150;
     static constexpr size_t kMinMainSize = 12;
     static constexpr size_t kMinLibrarySize = 100;
+    static constexpr size_t kLengthDelay = 30;  // places per letter beyond four
 
     static const std::vector<size_t>& targetSizes();  // houses 1 to 26
 
