@@ -59,7 +59,8 @@ TEST(ContentSources, EachLanguageGivesItsPuzzlesFromItsOwnKindOfSource) {
                    {"KALEM", "Yazı yazmaya yarayan araç"},
                    {"YAPRAK", "Ağaç dallarında yeşil renkli organ & filiz"}}));
     // German: the sense where Haus is the main form; broader terms never; Berlin is a city;
-    // a word the thesaurus marks as crude is neither answer nor synonym.
+    // a word the thesaurus marks as crude is neither answer nor synonym, and a sense full of
+    // them is no clue at all (Wasser).
     EXPECT_EQ(puzzlesOf(Lang::DE),
               (Map{{"HAUS", "Gebäude, Heim, Hütte"}, {"SCHNELL", "Rasch, flink, geschwind"}}));
     // Spanish (a Latin-1 file): accents dropped from answers, kept in clues; NoRAE out.

@@ -213,6 +213,7 @@ std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang)
             std::vector<std::pair<int, std::string>> usable;
             bool mainSense = false;
             bool ownMarked = false;  // the word itself is colloquial or figurative here
+            int crudeWords = 0;
             for (const auto& item : m.items) {
                 auto k = Alphabet::comparable(lang, Alphabet::decode(item.text));
                 if (k == key) {
@@ -223,6 +224,9 @@ std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang)
                                             [](const std::string& n) { return n != "Hauptform"; });
                     continue;
                 }
+                // A sense with several crude words in it is a crude sense ("Wasser" among
+                // "Pisse" and "Seiche"); one stray crude synonym only goes itself.
+                if (std::any_of(item.notes.begin(), item.notes.end(), crudeNote)) ++crudeWords;
                 bool ok = std::all_of(item.notes.begin(), item.notes.end(),
                                       [&](const std::string& n) { return harmlessNote(lang, n); });
                 if (!ok || item.text.find("...") != std::string::npos) continue;
@@ -247,6 +251,7 @@ std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang)
             if (set.empty()) continue;
             // The sense in which the word is the main form comes first; senses in which the
             // word is only slang or a figure ("Wasser" for urine) only when there is no other.
+            if (crudeWords >= 2) continue;
             if (ownMarked)
                 markedSets.push_back(std::move(set));
             else if (mainSense)
