@@ -132,11 +132,10 @@ TEST(ShippedContent, TheFirstHousesAreTheMostFamiliar) {
     SourcePaths paths;
     paths.turkish = ContentSources::defaultTurkishDir();
     if (!std::filesystem::exists(dir / "zorvellaDataEN.json") ||
-        !std::filesystem::exists(ContentSources::frequencyList(Lang::EN, paths)))
+        !std::filesystem::exists(ContentSources::frequencyList(Lang::TR, paths)))
         GTEST_SKIP() << "no generated content or no frequency lists here";
     for (const auto& info : ContentLanguage::all()) {
-        auto frequency =
-            FrequencyList::load(ContentSources::frequencyList(info.lang, paths), info.lang);
+        auto frequency = ContentSources::frequency(info.lang, paths);
         std::map<int, double> share;  // house -> share among the common words
         for (const auto& name : {info.file1, info.file2}) {
             std::ifstream in(dir / name, std::ios::binary);

@@ -31,7 +31,7 @@ SourcePaths fixturePaths() {
 std::map<std::string, std::string> puzzlesOf(Lang lang) {
     auto paths = fixturePaths();
     auto spelling = HunspellWords::load(ContentSources::spellList(lang, paths), lang);
-    auto frequency = FrequencyList::load(ContentSources::frequencyList(lang, paths), lang);
+    auto frequency = ContentSources::frequency(lang, paths);
     Blocklist blocklist = Blocklist::load(QM_CONTENT_BLOCKLIST);
     std::map<std::string, std::string> out;
     for (const auto& p : ContentBuilder::select(lang, ContentSources::candidates(lang, paths),

@@ -109,7 +109,7 @@ int ContentTool::run(const std::vector<std::string>& args, std::ostream& out, st
         for (Lang lang : langs) {
             const auto& info = ContentLanguage::info(lang);
             auto spelling = HunspellWords::load(ContentSources::spellList(lang, paths), lang);
-            auto frequency = FrequencyList::load(ContentSources::frequencyList(lang, paths), lang);
+            auto frequency = ContentSources::frequency(lang, paths);
             auto puzzles = ContentBuilder::select(lang, ContentSources::candidates(lang, paths),
                                                   spelling, blocklist, frequency);
             auto content = ContentBuilder::build(lang, puzzles);

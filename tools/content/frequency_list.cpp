@@ -1,5 +1,8 @@
 #include "frequency_list.hpp"
 
+#include <algorithm>
+#include <charconv>
+
 #include "alphabet.hpp"
 #include "source_file.hpp"
 
@@ -15,6 +18,29 @@ FrequencyList FrequencyList::load(const std::string& path, Lang lang) {
         if (!line.empty()) list.add(std::string(line));
     });
     if (list.size() < 20) file.fail(0, "not a frequency list: too few words");
+    return list;
+}
+
+FrequencyList FrequencyList::fromSenseCounts(const std::string& cntlistPath) {
+    SourceFile file(cntlistPath);
+    std::unordered_map<std::string, long> counts;
+    file.eachLine([&](std::string_view line, size_t no) {
+        if (line.empty()) return;
+        size_t percent = line.find('%'), space = line.rfind(' ');
+        long count = 0;
+        auto [p, ec] = std::from_chars(line.data() + space + 1, line.data() + line.size(), count);
+        if (percent == std::string_view::npos || space == std::string_view::npos ||
+            ec != std::errc() || p != line.data() + line.size())
+            file.fail(no, "expected \"sense_key sense_number tag_count\"");
+        std::string lemma(line.substr(0, percent));
+        if (lemma.find('_') == std::string::npos && count > 0) counts[lemma] += count;
+    });
+    std::vector<std::pair<long, std::string>> order;
+    for (auto& [lemma, n] : counts) order.emplace_back(-n, lemma);
+    std::sort(order.begin(), order.end());  // most counted first, ties alphabetical
+    FrequencyList list(Lang::EN);
+    for (const auto& [n, lemma] : order) list.add(lemma);
+    if (list.size() == 0) file.fail(0, "not a sense count list: no counted lemmas");
     return list;
 }
 

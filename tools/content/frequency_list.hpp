@@ -17,6 +17,9 @@ namespace qm::content {
 class FrequencyList {
   public:
     static FrequencyList load(const std::string& path, Lang lang);
+    // English from WordNet's own sense counts (cntlist.rev: how often each sense was tagged
+    // in a sense-annotated corpus), lemmas by their summed counts.
+    static FrequencyList fromSenseCounts(const std::string& cntlistPath);
 
     // For tests and hand-made lists: the next word in rank order.
     explicit FrequencyList(Lang lang);
