@@ -60,5 +60,22 @@ TEST(FrequencyList, AFileThatIsNoListStopsWithItsName) {
     std::filesystem::remove(path);
 }
 
+TEST(FrequencyList, EnglishRanksLemmasByTheirSummedSenseCounts) {
+    auto path = std::filesystem::temp_directory_path() / "qm_frequency_cntlist.rev";
+    std::ofstream(path) << "house%1:06:00:: 1 40\n"
+                           "time%1:28:00:: 1 30\n"
+                           "house%2:42:00:: 2 25\n"      // the verb's count adds to the noun's
+                           "ice_cream%1:13:00:: 1 99\n"  // phrases are no answers
+                           "withe%1:06:00:: 1 0\n";      // never tagged: not common
+    auto list = FrequencyList::fromSenseCounts(path.string());
+    EXPECT_EQ(rankOf(list, "house"), 1u);
+    EXPECT_EQ(rankOf(list, "time"), 2u);
+    EXPECT_EQ(rankOf(list, "withe"), std::nullopt);
+    EXPECT_EQ(list.size(), 2u);
+    std::ofstream(path) << "house 1 40\n";
+    EXPECT_THROW(FrequencyList::fromSenseCounts(path.string()), SourceError);
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace qm::content
