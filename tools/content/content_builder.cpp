@@ -57,13 +57,17 @@ struct Order {
     bool lone;      // the best clue is one word: among common words, often a side sense
     size_t senses;  // counted among the common words only
     double familiarity;
+    size_t meanings;  // all the senses the source gives
 };
 
 bool before(const Order& a, const Order& b) {
     if (a.band != b.band) return a.band < b.band;
     if (a.lone != b.lone) return b.lone;
     if (a.senses != b.senses) return a.senses < b.senses;
-    return a.familiarity > b.familiarity;  // ties keep the answers' alphabetical order
+    if (a.familiarity != b.familiarity) return a.familiarity > b.familiarity;
+    // Words no count knows: one of many senses is the more familiar ("herb" before "ague");
+    // further ties keep the answers' alphabetical order.
+    return a.meanings > b.meanings;
 }
 
 // Among common words the ones of few senses come first: the clue of one sense misleads
@@ -72,9 +76,9 @@ bool before(const Order& a, const Order& b) {
 // WordNet's tagged counts alone: they already weigh a word's senses by use, and its words
 // of one sense are mostly clipped forms and particles (info, tech, within).
 Order orderOf(Lang lang, const Puzzle& p, size_t senses, bool lone) {
-    if (lang == Lang::EN) senses = 0;
     bool common = p.rank != 0;
-    return {band(p.rank), common && lone, common ? senses : 0, p.familiarity};
+    size_t fewFirst = common && lang != Lang::EN ? senses : 0;
+    return {band(p.rank), common && lone, fewFirst, p.familiarity, senses};
 }
 
 // How many of a word's senses each synonym turns up in. A thesaurus that lists its senses in
