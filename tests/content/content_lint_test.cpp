@@ -35,6 +35,7 @@ TEST(ContentLint, CluesThatGiveTheStemAwayOrKeepMarkupAreFound) {
         {Lang::TR, "gelmek", "Gelince sevinmek", true},
         {Lang::TR, "cansız", "Canlı olmayan varlık", true},  // can-sız, can-lı
         {Lang::TR, "çizim", "Çizme işi", true},
+        {Lang::TR, "renksiz", "Rengi olmayan", true},         // k softens to g
         {Lang::RU, "кутать", "Закутывать, окутывать", true},  // one root, two verbs
         {Lang::RU, "кутать", "Кутила", false},                // not a verb
         {Lang::RU, "скалить", "Оскаливать зубы", true},       // a prefixed form holds the stem

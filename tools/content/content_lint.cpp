@@ -32,7 +32,23 @@ bool turkishRootLeak(const std::u32string& answer, const std::u32string& word) {
             root = answer.substr(0, answer.size() - ending.size());
             break;
         }
-    if (root.empty() || word.size() <= root.size() || !startsWith(word, root)) return false;
+    if (root.empty()) return false;
+    // A final p, ç, t, k softens before a vowel: renk-siz, reng-i; kitap, kitab-ı.
+    if (!startsWith(word, root) && root.size() >= 3) {
+        std::u32string soft = root;
+        char32_t& last = soft.back();
+        last = last == U'p'   ? U'b'
+               : last == U'ç' ? U'c'
+               : last == U't' ? U'd'
+               : last == U'k' ? U'g'
+                              : last;
+        if (startsWith(word, soft)) return true;
+        if (root.back() == U'k') {
+            soft.back() = U'ğ';
+            if (startsWith(word, soft)) return true;
+        }
+    }
+    if (word.size() <= root.size() || !startsWith(word, root)) return false;
     if (root.size() >= 3) return true;
     std::u32string rest = word.substr(root.size());
     for (std::u32string_view verbEnding :
