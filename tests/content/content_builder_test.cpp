@@ -70,6 +70,27 @@ TEST(ContentBuilder, FamiliarWordsComeFirstAndIdsAreUnique) {
     EXPECT_TRUE(content.notes.empty());
 }
 
+TEST(ContentBuilder, AnswersGrowLongerAlongTheMainPathWhileStayingFamiliar) {
+    auto puzzles = syntheticPuzzles(4400);
+    for (size_t i = 0; i < puzzles.size(); ++i) puzzles[i].letters = 4 + i % 4;  // 4 to 7
+    auto content = ContentBuilder::build(Lang::EN, puzzles);
+    auto meanLength = [&](int house) {
+        double sum = 0;
+        for (const auto& q : content.file1.at(house))
+            sum += double(puzzles[size_t(std::stoi(q.answer.substr(1)) - 100000)].letters);
+        return sum / double(content.file1.at(house).size());
+    };
+    EXPECT_LT(meanLength(1), 4.5);
+    EXPECT_LT(meanLength(1), meanLength(5));
+    EXPECT_LT(meanLength(5), meanLength(20) + 0.01);
+    // A long answer is held back by a few places of the familiarity order, no more.
+    size_t delay = ContentBuilder::kLengthDelay * 3;
+    for (const auto& q : content.file1.at(1))
+        EXPECT_LT(size_t(std::stoi(q.answer.substr(1)) - 100000), 16 + delay) << q.answer;
+    // The library houses keep the plain familiarity order.
+    EXPECT_EQ(content.file2.at(21).size(), 150u);
+}
+
 TEST(ContentBuilder, TheSameInputGivesByteIdenticalFiles) {
     auto a = ContentBuilder::build(Lang::TR, syntheticPuzzles(4400));
     auto b = ContentBuilder::build(Lang::TR, syntheticPuzzles(4400));
@@ -88,7 +109,8 @@ TEST(ContentBuilder, DuplicateAnswersKeepOnePuzzleTheMostFamiliar) {
         {"cat", 99, {"a small feline"}, {}},      // too short
         {"table", 1, {"a table with legs"}, {}},  // its only clue leaks
     };
-    auto puzzles = ContentBuilder::select(Lang::EN, candidates, spelling, Blocklist{});
+    auto puzzles = ContentBuilder::select(Lang::EN, candidates, spelling, Blocklist{},
+                                          FrequencyList(Lang::EN));
     ASSERT_EQ(puzzles.size(), 2u);
     EXPECT_EQ(puzzles[0].answer, "HOUSE");
     EXPECT_EQ(puzzles[0].clue, "A dwelling for a family");
@@ -105,9 +127,84 @@ TEST(ContentBuilder, OffensiveAndFunctionWordsAreNeverAnswers) {
     std::vector<Candidate> candidates = {{"damn", 9, {"a curse"}, {}},
                                          {"with", 9, {"accompanied by"}, {}},
                                          {"house", 1, {"a damn building"}, {{"home"}}}};
-    auto puzzles = ContentBuilder::select(Lang::EN, candidates, spelling, blocklist);
+    auto puzzles =
+        ContentBuilder::select(Lang::EN, candidates, spelling, blocklist, FrequencyList(Lang::EN));
     ASSERT_EQ(puzzles.size(), 1u);
     EXPECT_EQ(puzzles[0].clue, "Home");  // the definition holds a blocked word
+}
+
+TEST(ContentBuilder, EachClueGoesToOneAnswerTheMoreFamiliarFirst) {
+    HunspellWords spelling;
+    for (const char* w : {"house", "home", "dwelling"}) spelling.add(w);
+    // "A place to live" read as a player reads it: case and the final stop aside.
+    std::vector<Candidate> candidates = {
+        {"home", 1, {"a place to live."}, {{"abode", "residence"}}},
+        {"house", 5, {"A place to live"}, {}},
+        {"dwelling", 3, {"A PLACE TO LIVE"}, {}},  // nothing else to fall back on
+    };
+    auto puzzles = ContentBuilder::select(Lang::EN, candidates, spelling, Blocklist{},
+                                          FrequencyList(Lang::EN));
+    ASSERT_EQ(puzzles.size(), 2u);
+    EXPECT_EQ(puzzles[0].answer, "HOUSE");
+    EXPECT_EQ(puzzles[0].clue, "A place to live");
+    EXPECT_EQ(puzzles[1].answer, "HOME");
+    EXPECT_EQ(puzzles[1].clue, "Abode, residence");
+}
+
+TEST(ContentBuilder, CommonWordsComeFirstAndAmongThemTheOnesOfFewSenses) {
+    HunspellWords spelling;
+    for (const char* w : {"casa", "mesa", "perro", "gato", "cosa"}) spelling.add(w);
+    FrequencyList frequency(Lang::ES);
+    for (const char* w : {"de", "cosa", "casa", "perro", "gato"}) frequency.add(w);
+    auto one = [](const char* a, const char* b) {
+        return std::vector<std::vector<std::string>>{{a, b}};
+    };
+    std::vector<Candidate> candidates = {
+        {"mesa", 99, {}, one("tabla", "tablero")},  // the source's favourite, but rare
+        {"cosa", 1, {}, {{"objeto", "elemento"}, {"asunto", "tema"}, {"negocio", "caso"}}},
+        {"casa", 2, {}, one("hogar", "vivienda")},
+        {"perro", 3, {}, one("can", "chucho")},
+        {"gato", 1, {}, one("minino", "micho")},
+    };
+    auto puzzles = ContentBuilder::select(Lang::ES, candidates, spelling, Blocklist{}, frequency);
+    std::vector<std::string> order;
+    for (const auto& p : puzzles) order.push_back(p.answer);
+    // cosa ranks best but has three senses; mesa is not among the common words at all.
+    EXPECT_EQ(order, (std::vector<std::string>{"PERRO", "CASA", "GATO", "COSA", "MESA"}));
+    EXPECT_EQ(puzzles[0].rank, 4u);
+    EXPECT_EQ(puzzles.back().rank, 0u);
+}
+
+TEST(ContentBuilder, TheClueKeepsToTheSenseThatRecursThroughTheOthers) {
+    HunspellWords spelling;
+    spelling.add("loco");
+    // Sorted alphabetically, as the Spanish thesaurus sorts its senses: the first is a stray.
+    std::vector<Candidate> candidates = {{"loco",
+                                          1,
+                                          {},
+                                          {{"emporio", "centro", "núcleo"},
+                                           {"grillado", "trastornado", "chiflado", "demente"},
+                                           {"orate", "demente", "chalado", "chiflado"},
+                                           {"lunático", "chalado", "chiflado", "demente"}}}};
+    auto puzzles = ContentBuilder::select(Lang::ES, candidates, spelling, Blocklist{},
+                                          FrequencyList(Lang::ES));
+    ASSERT_EQ(puzzles.size(), 1u);
+    EXPECT_EQ(puzzles[0].clue, "Demente, chiflado, chalado");  // the recurring words first
+}
+
+TEST(ContentBuilder, AnIdiomOrALonePhraseIsNoClue) {
+    HunspellWords spelling;
+    spelling.add("laufen");
+    spelling.add("wagen");
+    std::vector<Candidate> candidates = {
+        {"laufen", 1, {}, {{"gut dastehen", "gut verlaufen"}}},
+        {"wagen", 1, {}, {{"auf schmalem Grat wandern", "riskieren"}, {"Auto", "PKW"}}},
+    };
+    auto puzzles = ContentBuilder::select(Lang::DE, candidates, spelling, Blocklist{},
+                                          FrequencyList(Lang::DE));
+    ASSERT_EQ(puzzles.size(), 1u);
+    EXPECT_EQ(puzzles[0].answer, "WAGEN");
+    EXPECT_EQ(puzzles[0].clue, "Auto, PKW");
 }
 
 }  // namespace

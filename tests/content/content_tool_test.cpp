@@ -2,13 +2,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include "alphabet.hpp"
 #include "clue_rules.hpp"
 #include "content_language.hpp"
+#include "content_lint.hpp"
+#include "content_report.hpp"
+#include "content_sources.hpp"
 #include "content_tool.hpp"
+#include "frequency_list.hpp"
 #include "persistence/content_codec.hpp"
 
 namespace qm::content {
@@ -61,6 +66,7 @@ TEST(ShippedContent, EveryLanguageFollowsTheRules) {
         GTEST_SKIP() << "no generated content in " << dir;
     for (const auto& info : ContentLanguage::all()) {
         std::set<std::string> answers;
+        std::set<std::u32string> clues;
         std::set<int> ids;
         size_t houses = 0;
         for (const auto& [name, first, last] :
@@ -87,10 +93,67 @@ TEST(ShippedContent, EveryLanguageFollowsTheRules) {
                     EXPECT_LE(clueLength, 90u) << q.answer;
                     EXPECT_FALSE(ClueRules::leaks(info.lang, *letters, q.question))
                         << q.answer << " / " << q.question;
+                    EXPECT_TRUE(clues.insert(ContentLint::clueKey(info.lang, q.question)).second)
+                        << info.code << ": clue of " << q.answer << " used twice: " << q.question;
                 }
             }
         }
         EXPECT_EQ(houses, 26u) << info.code;
+    }
+}
+
+TEST(ContentReport, ShowsPerHouseHowCommonAndHowLongTheAnswersAre) {
+    FrequencyList frequency(Lang::EN);
+    for (const char* w : {"the", "house", "of", "tables"}) frequency.add(w);
+    for (int i = 0; i < 9996; ++i) frequency.add("filler" + std::to_string(i));
+    LanguageContent content;
+    content.file1 = {{1, {{1, "A dwelling", "HOUSE"}, {2, "Furniture", "TABLE"}}},
+                     {2, {{3, "Sorcery", "WIZARDRY"}, {4, "An ox", "YAKS"}}}};
+    content.file2 = {{21, {{5, "Feline", "CAT"}}}};
+    auto text = ContentReport::render(Lang::EN, content, frequency, 0, 1);
+    EXPECT_NE(text.find("frequency list: 10000 words (no share of the 30000 most common"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("house  count  mean-length  top10k  top10k-stem"), std::string::npos)
+        << text;
+    // House 1: HOUSE exactly, TABLE through "tables"; house 2: neither.
+    EXPECT_NE(text.find("    1      2         5.00     50%         100%"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("    2      2         6.00      0%           0%"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("   21      1         3.00      0%           0%"), std::string::npos)
+        << text;
+}
+
+// The generated files against the language's real frequency list, where both are here:
+// the first houses hold the most familiar answers.
+TEST(ShippedContent, TheFirstHousesAreTheMostFamiliar) {
+    auto dir = std::filesystem::path(QM_BINARY_DIR) / "assets" / "content";
+    SourcePaths paths;
+    paths.turkish = ContentSources::defaultTurkishDir();
+    if (!std::filesystem::exists(dir / "zorvellaDataEN.json") ||
+        !std::filesystem::exists(ContentSources::frequencyList(Lang::TR, paths)))
+        GTEST_SKIP() << "no generated content or no frequency lists here";
+    for (const auto& info : ContentLanguage::all()) {
+        auto frequency = ContentSources::frequency(info.lang, paths);
+        std::map<int, double> share;  // house -> share among the common words
+        for (const auto& name : {info.file1, info.file2}) {
+            std::ifstream in(dir / name, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            auto decoded = ContentCodec::decode(text);
+            ASSERT_TRUE(decoded.houses) << name;
+            for (const auto& [house, list] : *decoded.houses) {
+                size_t common = 0;
+                for (const auto& q : list)
+                    common += frequency.rank(Alphabet::lower(info.lang, Alphabet::decode(q.answer)))
+                                  .has_value();
+                share[house] = double(common) / double(list.size());
+            }
+        }
+        for (int house = 1; house <= 5; ++house)
+            EXPECT_GE(share[house], 0.95) << info.code << " house " << house;
+        for (const auto& [house, s] : share)
+            EXPECT_LE(s, share[1]) << info.code << " house " << house << " beats house 1";
     }
 }
 

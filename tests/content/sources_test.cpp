@@ -9,6 +9,7 @@
 #include "content_builder.hpp"
 #include "content_sources.hpp"
 #include "dictd_dictionary.hpp"
+#include "frequency_list.hpp"
 #include "hunspell_words.hpp"
 #include "mythes_thesaurus.hpp"
 #include "source_error.hpp"
@@ -30,10 +31,11 @@ SourcePaths fixturePaths() {
 std::map<std::string, std::string> puzzlesOf(Lang lang) {
     auto paths = fixturePaths();
     auto spelling = HunspellWords::load(ContentSources::spellList(lang, paths), lang);
+    auto frequency = ContentSources::frequency(lang, paths);
     Blocklist blocklist = Blocklist::load(QM_CONTENT_BLOCKLIST);
     std::map<std::string, std::string> out;
-    for (const auto& p :
-         ContentBuilder::select(lang, ContentSources::candidates(lang, paths), spelling, blocklist))
+    for (const auto& p : ContentBuilder::select(lang, ContentSources::candidates(lang, paths),
+                                                spelling, blocklist, frequency))
         out[p.answer] = p.clue;
     return out;
 }
@@ -57,7 +59,8 @@ TEST(ContentSources, EachLanguageGivesItsPuzzlesFromItsOwnKindOfSource) {
                    {"KALEM", "Yazı yazmaya yarayan araç"},
                    {"YAPRAK", "Ağaç dallarında yeşil renkli organ & filiz"}}));
     // German: the sense where Haus is the main form; broader terms never; Berlin is a city;
-    // a word the thesaurus marks as crude is neither answer nor synonym.
+    // a word the thesaurus marks as crude is neither answer nor synonym, and a sense full of
+    // them is no clue at all (Wasser).
     EXPECT_EQ(puzzlesOf(Lang::DE),
               (Map{{"HAUS", "Gebäude, Heim, Hütte"}, {"SCHNELL", "Rasch, flink, geschwind"}}));
     // Spanish (a Latin-1 file): accents dropped from answers, kept in clues; NoRAE out.
@@ -67,12 +70,13 @@ TEST(ContentSources, EachLanguageGivesItsPuzzlesFromItsOwnKindOfSource) {
     // Russian: synonyms only, never the antonyms; Ё folded.
     EXPECT_EQ(puzzlesOf(Lang::RU),
               (Map{{"ЕЛКА", "Ель, пихта"}, {"БЫСТРЫЙ", "Скорый, стремительный"}}));
-    // Dutch: synonyms agree through English and German; "pile" alone does not make
-    // aambei and massa synonyms, but massa and stapel also share "Menge".
+    // Dutch: synonyms agree through two pivot languages; "pile" alone does not make
+    // aambei and massa synonyms, but massa and stapel also share "Menge". Each translation
+    // is a sense of its own, so vlug's clue keeps to the one it shares with snel.
     EXPECT_EQ(puzzlesOf(Lang::DU), (Map{{"HUIS", "Woning"},
                                         {"WONING", "Huis"},
                                         {"SNEL", "Vlug"},
-                                        {"VLUG", "Snel, rap"},
+                                        {"VLUG", "Snel"},
                                         {"MASSA", "Stapel"},
                                         {"STAPEL", "Massa"}}));
 }

@@ -1,12 +1,15 @@
 #include "content_builder.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <numeric>
+#include <set>
 
 #include "alphabet.hpp"
 #include "clue_rules.hpp"
+#include "content_lint.hpp"
 
 namespace qm::content {
 namespace {
@@ -31,35 +34,219 @@ const std::vector<size_t>& ContentBuilder::targetSizes() {
     return sizes;
 }
 
+namespace {
+
+// A stem's rank stands for a form the list does not hold, so it counts for less.
+constexpr size_t kStemPenalty = 2;
+
+// Bands of the frequency list. Within a band the source's own measure decides: a subtitle
+// count tells "time" from "withe", but between two common words the dictionary knows better
+// which sense a player meets first.
+int band(size_t rank) {
+    if (rank == 0) return 9;
+    int b = 0;
+    for (size_t edge : {size_t(1000), size_t(2500), size_t(5000), size_t(10000)}) {
+        if (rank <= edge) return b;
+        ++b;
+    }
+    return b;
+}
+
+struct Order {
+    int band;
+    bool lone;      // the best clue is one word: among common words, often a side sense
+    size_t senses;  // counted among the common words only
+    double familiarity;
+    size_t meanings;  // all the senses the source gives
+};
+
+bool before(const Order& a, const Order& b) {
+    if (a.band != b.band) return a.band < b.band;
+    if (a.lone != b.lone) return b.lone;
+    if (a.senses != b.senses) return a.senses < b.senses;
+    if (a.familiarity != b.familiarity) return a.familiarity > b.familiarity;
+    // Words no count knows: one of many senses is the more familiar ("herb" before "ague");
+    // further ties keep the answers' alphabetical order.
+    return a.meanings > b.meanings;
+}
+
+// Among common words the ones of few senses come first: the clue of one sense misleads
+// less where there are fewer others ("gehen" has twenty, "Hund" two). Then the sources' own
+// measures decide (the Turkish corpus, how often a thesaurus lists a word). English keeps
+// WordNet's tagged counts alone: they already weigh a word's senses by use, and its words
+// of one sense are mostly clipped forms and particles (info, tech, within).
+Order orderOf(Lang lang, const Puzzle& p, size_t senses, bool lone) {
+    bool common = p.rank != 0;
+    size_t fewFirst = common && lang != Lang::EN ? senses : 0;
+    return {band(p.rank), common && lone, fewFirst, p.familiarity, senses};
+}
+
+// How many of a word's senses each synonym turns up in. A thesaurus that lists its senses in
+// no useful order (the Spanish one sorts them alphabetically) still shows the main sense
+// this way: "demente" and "chiflado" recur all through "loco", "emporio" stands alone.
+using Centrality = std::map<std::u32string, int>;
+
+Centrality centrality(Lang lang, const std::vector<std::vector<std::string>>& senses) {
+    Centrality out;
+    for (const auto& group : senses) {
+        std::set<std::u32string> seen;
+        for (const auto& w : group) seen.insert(Alphabet::comparable(lang, Alphabet::decode(w)));
+        for (const auto& k : seen) ++out[k];
+    }
+    return out;
+}
+
+struct Sense {
+    std::vector<std::string> words;  // best first
+    double central = 0;              // mean recurrence of the first three words
+    double cost = 0;                 // how little known they are: mean log rank
+};
+
+// The synonyms of one sense, best first: those that recur through the word's senses, then
+// those the frequency list knows, each in the source's order. Phrases only where single
+// words run short.
+Sense sense(Lang lang, const std::u32string& answer, const std::vector<std::string>& group,
+            const Centrality& recurs, const FrequencyList& frequency, const ContentLint& lint) {
+    struct Word {
+        std::string text;
+        int recurs;
+        size_t rank;
+    };
+    std::vector<Word> single, phrases;
+    for (const auto& s : group) {
+        auto key = Alphabet::comparable(lang, Alphabet::decode(s));
+        if (key.size() < 3 || lint.clueProblem(answer, s)) continue;  // "co", "tv"
+        // Outside German a capital marks a name ("Ankara" for angora).
+        auto first = Alphabet::decode(s.substr(0, 4));
+        if (lang != Lang::DE && !first.empty() && Alphabet::lower(lang, first[0]) != first[0])
+            continue;
+        auto r = recurs.find(key);
+        auto rank = frequency.rank(key);
+        Word w{s, r == recurs.end() ? 1 : r->second, rank ? *rank : 5 * frequency.size() + 1};
+        (s.find(' ') != std::string::npos ? phrases : single).push_back(std::move(w));
+    }
+    // Known words before rare ones only where the source's order says little: a thesaurus
+    // line runs from its closest synonyms to its loosest ("marco, ventana" for puerta), and
+    // there closeness matters more than how common a word is.
+    const bool closestFirst = lang == Lang::ES || lang == Lang::RU;
+    std::stable_sort(single.begin(), single.end(), [&](const Word& a, const Word& b) {
+        if (a.recurs != b.recurs) return a.recurs > b.recurs;
+        bool knownA = a.rank <= frequency.size(), knownB = b.rank <= frequency.size();
+        return !closestFirst && knownA > knownB;
+    });
+    // A phrase of two words may fill out a sense that has fewer than two single words; a
+    // longer one is an idiom, and a lone phrase reads as a fragment ("Gut dastehen").
+    if (single.size() < 2 && !single.empty())
+        for (auto& p : phrases)
+            if (std::count(p.text.begin(), p.text.end(), ' ') == 1) single.push_back(p);
+    Sense out;
+    size_t n = 0;
+    for (const auto& w : single) {
+        out.words.push_back(w.text);
+        if (n < 3) {
+            out.central += w.recurs;
+            out.cost += std::log(double(w.rank));
+            ++n;
+        }
+    }
+    if (n == 0) return out;
+    out.central /= double(n);
+    out.cost /= double(n);
+    return out;
+}
+
+}  // namespace
+
 std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidate>& candidates,
                                            const HunspellWords& spelling,
-                                           const Blocklist& blocklist) {
-    std::map<std::string, Puzzle> byAnswer;
+                                           const Blocklist& blocklist,
+                                           const FrequencyList& frequency) {
+    ContentLint lint(lang, spelling, frequency);
+    struct Entry {
+        Puzzle puzzle;
+        std::vector<std::string> clues;  // best first
+        size_t senses = 0;
+        bool lone = false;  // the best clue is a single word
+    };
+    std::map<std::string, Entry> byAnswer;
     for (const auto& c : candidates) {
         auto letters = Alphabet::answerLetters(lang, c.word);
         if (!letters || letters->size() < 4 || letters->size() > 7) continue;
-        auto key = Alphabet::comparable(lang, Alphabet::decode(c.word));
-        bool known = lang == Lang::DE ? spelling.knows(key) : spelling.knowsLowercase(key);
-        if (!known || blocklist.blocks(lang, key) || blocklist.blocks(lang, *letters) ||
-            blocklist.isFunctionWord(lang, key))
+        if (lint.answerProblem(*letters) || blocklist.blocks(lang, *letters) ||
+            blocklist.isFunctionWord(lang, *letters))
             continue;
 
-        std::optional<std::string> clue;
+        // Definitions first, then one clue per sense: senses that give two synonyms or more
+        // before those that give only one.
+        std::vector<std::string> clues, singles;
         for (const auto& d : c.definitions)
-            if ((clue = ClueRules::definitionClue(lang, *letters, d, blocklist))) break;
-        if (!clue) clue = ClueRules::synonymClue(lang, *letters, c.synonymSets, blocklist);
-        if (!clue) continue;
+            if (auto clue = ClueRules::definitionClue(lang, *letters, d, blocklist);
+                clue && !lint.clueProblem(*letters, *clue))
+                clues.push_back(*clue);
+        // The main sense first: the one whose words recur through the others; between
+        // senses alike in that, the one whose words players know best, with a head start
+        // for the source's first sense.
+        // OpenThesaurus (German) has fine synsets that overlap by their loose words, and the
+        // Dutch senses are translations that share their near-synonyms, so there recurrence
+        // points at the loosest sense instead of the main one.
+        bool recurrence = lang != Lang::DE && lang != Lang::DU;
+        auto recurs = recurrence ? centrality(lang, c.synonymSets) : Centrality{};
+        std::vector<Sense> senses;
+        for (const auto& group : c.synonymSets) {
+            senses.push_back(sense(lang, *letters, group, recurs, frequency, lint));
+            if (senses.size() == 1) senses.back().cost -= 0.7;
+        }
+        std::stable_sort(senses.begin(), senses.end(), [](const Sense& a, const Sense& b) {
+            return a.central != b.central ? a.central > b.central : a.cost < b.cost;
+        });
+        for (const auto& sn : senses) {
+            auto clue = ClueRules::synonymClue(lang, *letters, {sn.words}, blocklist);
+            if (!clue || lint.clueProblem(*letters, *clue)) continue;
+            // A sense of two synonyms or more before a sense of one; Dutch keeps its
+            // dictionary's order of senses, which says more than the synonyms' count there.
+            bool several = clue->find(", ") != std::string::npos;
+            (several || lang == Lang::DU ? clues : singles).push_back(*clue);
+        }
+        clues.insert(clues.end(), singles.begin(), singles.end());
+        if (clues.empty()) continue;
 
-        Puzzle p{Alphabet::answerText(lang, *letters), *clue, c.familiarity, letters->size()};
-        auto [it, inserted] = byAnswer.emplace(p.answer, p);
-        if (!inserted && p.familiarity > it->second.familiarity) it->second = p;
+        Puzzle p{Alphabet::answerText(lang, *letters), {}, c.familiarity, letters->size()};
+        if (auto exact = frequency.exactRank(*letters))
+            p.rank = *exact;
+        else if (auto stem = frequency.rank(*letters))
+            p.rank = *stem * kStemPenalty;
+        size_t meanings = c.synonymSets.size() + c.definitions.size();
+        bool lone = clues.front().find(' ') == std::string::npos;  // "Estribor", "Kimi"
+        auto [it, inserted] = byAnswer.emplace(p.answer, Entry{p, clues, meanings, lone});
+        if (inserted) continue;
+        // The same answer from two entries: the more familiar one's clues come first.
+        auto& entry = it->second;
+        if (p.familiarity > entry.puzzle.familiarity) {
+            clues.insert(clues.end(), entry.clues.begin(), entry.clues.end());
+            entry = Entry{p, std::move(clues), meanings + entry.senses, lone && entry.lone};
+        } else {
+            entry.senses += meanings;
+            entry.clues.insert(entry.clues.end(), clues.begin(), clues.end());
+        }
     }
-    std::vector<Puzzle> out;
-    out.reserve(byAnswer.size());
-    for (auto& [answer, p] : byAnswer) out.push_back(std::move(p));
-    std::stable_sort(out.begin(), out.end(), [](const Puzzle& a, const Puzzle& b) {
-        return a.familiarity > b.familiarity;  // ties keep the answers' alphabetical order
+    std::vector<Entry*> order;
+    order.reserve(byAnswer.size());
+    for (auto& [answer, entry] : byAnswer) order.push_back(&entry);
+    std::stable_sort(order.begin(), order.end(), [lang](const Entry* a, const Entry* b) {
+        return before(orderOf(lang, a->puzzle, a->senses, a->lone),
+                      orderOf(lang, b->puzzle, b->senses, b->lone));
     });
+
+    std::set<std::u32string> used;
+    std::vector<Puzzle> out;
+    out.reserve(order.size());
+    for (Entry* e : order)
+        for (const auto& clue : e->clues)
+            if (used.insert(ContentLint::clueKey(lang, clue)).second) {
+                e->puzzle.clue = clue;
+                out.push_back(std::move(e->puzzle));
+                break;
+            }
     return out;
 }
 
@@ -107,12 +294,26 @@ LanguageContent ContentBuilder::build(Lang lang, const std::vector<Puzzle>& puzz
                                 std::to_string(wanted) +
                                 " puzzles wanted; every house filled in proportion");
 
+    // Along the main path longer answers come later: each letter beyond four holds a
+    // puzzle back by a few places of the familiarity order, so the first houses are short
+    // common words and the long common ones follow soon after.
+    size_t mainCount = std::accumulate(sizes.begin(), sizes.begin() + kMainHouses, size_t(0));
+    std::vector<std::pair<size_t, size_t>> keyed;  // (key, index)
+    for (size_t i = 0; i < mainCount; ++i)
+        keyed.emplace_back(i + kLengthDelay * (std::max<size_t>(puzzles[i].letters, 4) - 4), i);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Puzzle> ordered;
+    ordered.reserve(puzzles.size());
+    for (const auto& [key, i] : keyed) ordered.push_back(puzzles[i]);
+    ordered.insert(ordered.end(), puzzles.begin() + long(mainCount), puzzles.end());
+
     size_t next = 0;
     int id = 1;
     for (size_t h = 0; h < sizes.size(); ++h) {
         int house = int(h) + 1;
-        std::vector<Puzzle> slice(puzzles.begin() + long(next),
-                                  puzzles.begin() + long(next + sizes[h]));
+        std::vector<Puzzle> slice(ordered.begin() + long(next),
+                                  ordered.begin() + long(next + sizes[h]));
         next += sizes[h];
         // Within a house the order is mixed, so lengths and topics alternate; the seed is
         // the house number, so the files stay the same from build to build.

@@ -1,5 +1,6 @@
 #include "content_report.hpp"
 
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -7,7 +8,8 @@
 
 namespace qm::content {
 
-std::string ContentReport::render(Lang lang, const LanguageContent& content, size_t samples,
+std::string ContentReport::render(Lang lang, const LanguageContent& content,
+                                  const FrequencyList& frequency, size_t samples,
                                   std::uint64_t seed) {
     std::ostringstream out;
     const auto& info = ContentLanguage::info(lang);
@@ -29,6 +31,43 @@ std::string ContentReport::render(Lang lang, const LanguageContent& content, siz
     for (auto [len, n] : byLength) out << " " << len << ":" << n;
     out << "\n";
     for (const auto& note : content.notes) out << "note: " << note << "\n";
+
+    // Familiarity by house. A share is counted only up to the list's own length: a list of
+    // 10,000 words says nothing about the 30,000 most common.
+    const size_t listed = frequency.size();
+    std::vector<size_t> depths;
+    for (size_t depth : {size_t(10000), size_t(30000)})
+        if (listed * 10 >= depth * 9) depths.push_back(depth);  // a few lines short is whole
+    out << "frequency list: " << listed << " words";
+    if (listed < 30000) out << " (no share of the 30000 most common: the list is shorter)";
+    out << "\nhouse  count  mean-length";
+    for (size_t d : depths) out << "  top" << d / 1000 << "k  top" << d / 1000 << "k-stem";
+    out << "\n";
+    char line[64];
+    for (const HouseMap* file : {&content.file1, &content.file2})
+        for (const auto& [house, list] : *file) {
+            size_t letters = 0;
+            std::vector<size_t> exact(depths.size()), stem(depths.size());
+            for (const auto& q : list) {
+                auto key = Alphabet::lower(lang, Alphabet::decode(q.answer));
+                letters += key.size();
+                auto e = frequency.exactRank(key), r = frequency.rank(key);
+                for (size_t i = 0; i < depths.size(); ++i) {
+                    if (e && *e <= depths[i]) ++exact[i];
+                    if (r && *r <= depths[i]) ++stem[i];
+                }
+            }
+            double n = list.empty() ? 1.0 : double(list.size());
+            std::snprintf(line, sizeof line, "%5d  %5zu  %11.2f", house, list.size(),
+                          double(letters) / n);
+            out << line;
+            for (size_t i = 0; i < depths.size(); ++i) {
+                std::snprintf(line, sizeof line, "  %5.0f%%  %10.0f%%",
+                              100.0 * double(exact[i]) / n, 100.0 * double(stem[i]) / n);
+                out << line;
+            }
+            out << "\n";
+        }
     std::uint64_t state = seed;
     for (size_t i = 0; i < samples && !all.empty(); ++i) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;

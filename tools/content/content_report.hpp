@@ -3,15 +3,17 @@
 #include <string>
 
 #include "content_builder.hpp"
+#include "frequency_list.hpp"
 
 namespace qm::content {
 
 // What a person needs to judge a language's content at a glance: counts by house and by
-// answer length, and a handful of puzzles drawn at random.
+// answer length; per house how many answers are among the most common words and how long
+// they are; and a handful of puzzles drawn at random.
 class ContentReport {
   public:
-    static std::string render(Lang lang, const LanguageContent& content, size_t samples,
-                              std::uint64_t seed);
+    static std::string render(Lang lang, const LanguageContent& content,
+                              const FrequencyList& frequency, size_t samples, std::uint64_t seed);
 };
 
 }  // namespace qm::content

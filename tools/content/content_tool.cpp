@@ -5,8 +5,10 @@
 
 #include "blocklist.hpp"
 #include "content_builder.hpp"
+#include "content_lint.hpp"
 #include "content_report.hpp"
 #include "content_sources.hpp"
+#include "frequency_list.hpp"
 #include "hunspell_words.hpp"
 #include "source_file.hpp"
 
@@ -107,8 +109,9 @@ int ContentTool::run(const std::vector<std::string>& args, std::ostream& out, st
         for (Lang lang : langs) {
             const auto& info = ContentLanguage::info(lang);
             auto spelling = HunspellWords::load(ContentSources::spellList(lang, paths), lang);
+            auto frequency = ContentSources::frequency(lang, paths);
             auto puzzles = ContentBuilder::select(lang, ContentSources::candidates(lang, paths),
-                                                  spelling, blocklist);
+                                                  spelling, blocklist, frequency);
             auto content = ContentBuilder::build(lang, puzzles);
             if (content.file1.empty()) {
                 err << "quillmere-content: " << content.notes.front() << "\n";
@@ -116,13 +119,24 @@ int ContentTool::run(const std::vector<std::string>& args, std::ostream& out, st
             }
             for (const auto& note : content.notes)
                 err << "quillmere-content: note: " << note << "\n";
+            // Nothing that fails the lint is written: a finding fails the build.
+            auto findings =
+                ContentLint(lang, spelling, frequency).check(content.file1, content.file2);
+            for (const auto& f : findings)
+                err << "quillmere-content: error: " << info.code << " house " << f.house << " "
+                    << f.answer << " \"" << f.clue << "\": " << f.what << "\n";
+            if (!findings.empty()) {
+                err << "quillmere-content: " << info.code << ": " << findings.size()
+                    << " lint errors, no files written\n";
+                return 1;
+            }
             if (!outDir.empty()) {
                 writeFile(std::filesystem::path(outDir) / info.file1,
                           ContentCodec::encode(content.file1));
                 writeFile(std::filesystem::path(outDir) / info.file2,
                           ContentCodec::encode(content.file2));
             }
-            if (report) out << ContentReport::render(lang, content, 20, seed) << "\n";
+            if (report) out << ContentReport::render(lang, content, frequency, 20, seed) << "\n";
         }
     } catch (const SourceError& e) {
         err << "quillmere-content: error: " << e.what() << "\n";

@@ -225,9 +225,13 @@ std::vector<Candidate> EnglishWordnet::load(const std::string& dir) {
         });
         Candidate c;
         c.word = lemma;
-        // Only the senses kept count: "china" must not ride on the country's frequency.
+        // Only the senses kept count: "china" must not ride on the country's frequency. A
+        // clue comes only from a sense used at least a quarter as often as the main one:
+        // where the main sense gives none, "water" would be clued as urine.
+        const long top = list.empty() ? 0 : list.front().count;
         for (const auto& s : list) {
             c.familiarity += double(s.count);
+            if (s.count * 4 < top) continue;
             for (const auto& d : s.definitions) c.definitions.push_back(d);
         }
         if (!c.definitions.empty()) out.push_back(std::move(c));

@@ -193,6 +193,7 @@ std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang)
         c.word = word;
         bool properName = false;
         bool spelled = !selfListed;
+        std::vector<std::vector<std::string>> markedSets;
         for (const auto& m : meanings) {
             if (lang == Lang::RU && m.tag != "(синоним)" && m.tag != "(сходный термин)") continue;
             bool listsWord = false;
@@ -211,13 +212,21 @@ std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang)
             // ones go after the plain ones.
             std::vector<std::pair<int, std::string>> usable;
             bool mainSense = false;
+            bool ownMarked = false;  // the word itself is colloquial or figurative here
+            int crudeWords = 0;
             for (const auto& item : m.items) {
                 auto k = Alphabet::comparable(lang, Alphabet::decode(item.text));
                 if (k == key) {
                     mainSense = mainSense || std::find(item.notes.begin(), item.notes.end(),
                                                        "Hauptform") != item.notes.end();
+                    ownMarked = ownMarked ||
+                                std::any_of(item.notes.begin(), item.notes.end(),
+                                            [](const std::string& n) { return n != "Hauptform"; });
                     continue;
                 }
+                // A sense with several crude words in it is a crude sense ("Wasser" among
+                // "Pisse" and "Seiche"); one stray crude synonym only goes itself.
+                if (std::any_of(item.notes.begin(), item.notes.end(), crudeNote)) ++crudeWords;
                 bool ok = std::all_of(item.notes.begin(), item.notes.end(),
                                       [&](const std::string& n) { return harmlessNote(lang, n); });
                 if (!ok || item.text.find("...") != std::string::npos) continue;
@@ -228,23 +237,29 @@ std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang)
                 // A synonym whose own entry lists the word back is a close one.
                 auto back = listed.find(k);
                 bool mutual = selfListed || (back != listed.end() && back->second.count(key));
-                int seenCount = seen[k];
-                usable.emplace_back((marked ? 4000000 : 0) + (phrase ? 2000000 : 0) +
-                                        (mutual ? 0 : 1000000) - std::min(seenCount, 999999),
+                usable.emplace_back((marked ? 4 : 0) + (phrase ? 2 : 0) + (mutual ? 0 : 1),
                                     item.text);
             }
-            // Plain single words first, close ones before loose ones, common before rare.
+            // Plain single words first, close ones before loose ones; within each the
+            // thesaurus's own order, closest first (a line may run from one sense into the
+            // next: "jungla, bosque, ..., loma, cerro"), so commoner words are preferred
+            // later, by the builder, only among these.
             std::stable_sort(usable.begin(), usable.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
             std::vector<std::string> set;
             for (auto& [n, t] : usable) set.push_back(t);
             if (set.empty()) continue;
-            // The sense in which the word is the main form comes first.
-            if (mainSense)
+            // The sense in which the word is the main form comes first; senses in which the
+            // word is only slang or a figure ("Wasser" for urine) only when there is no other.
+            if (crudeWords >= 2) continue;
+            if (ownMarked)
+                markedSets.push_back(std::move(set));
+            else if (mainSense)
                 c.synonymSets.insert(c.synonymSets.begin(), std::move(set));
             else
                 c.synonymSets.push_back(std::move(set));
         }
+        if (c.synonymSets.empty()) c.synonymSets = std::move(markedSets);
         if (properName || !spelled || c.synonymSets.empty()) continue;
         c.familiarity = std::log1p(double(seen[key])) + 0.5 * std::log1p(double(meanings.size()));
         out.push_back(std::move(c));

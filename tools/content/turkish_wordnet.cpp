@@ -114,6 +114,13 @@ bool standsAlone(const std::string& d) {
         if (d.rfind(start, 0) == 0) return false;
     for (const char* bad : {"Bkz", "bkz", "bk.", "Bk.", "\"", "özel isim", "Özel isim"})
         if (d.find(bad) != std::string::npos) return false;
+    // Senses of old times, of dialects, of slang or of narrow crafts: most players do not
+    // know the word in them.
+    for (const char* narrow :
+         {"eskiden", "Eskiden", "Osmanlı", "halk ağzında", "Halk ağzında", "argo", "Argo", "mecaz",
+          "Mecaz", "Alaturka", "alaturka", "tasavvuf", "Tasavvuf", "fıkıh", "Fıkıh", "Hamamlarda",
+          "hamamlarda", "Divan edebiyatında", "eski dilde"})
+        if (d.find(narrow) != std::string::npos) return false;
     return true;
 }
 
@@ -208,12 +215,18 @@ std::vector<Candidate> TurkishWordnet::load(const std::string& root) {
         Candidate c;
         c.word = literal;
         int links = 0;
+        // Clues come from the first two senses only: further down lie the side senses
+        // ("yastık" as a seedbed) that send a player elsewhere when the main one is too
+        // long to show.
+        int firstSense = list.front().senseNo;
         for (const auto& s : list) {
             links += s.weight;
+            if (s.senseNo > firstSense + 1) continue;
             if (std::find(c.definitions.begin(), c.definitions.end(), s.definition) ==
                 c.definitions.end())
                 c.definitions.push_back(s.definition);
         }
+        if (c.definitions.empty()) continue;
         auto h = history.find(lemma);
         int inHistory = h == history.end() ? 0 : h->second;
         auto f = corpus.find(literal);
