@@ -8,6 +8,7 @@
 #include "engine/engine.hpp"
 #include "engine/input/pointer_input.hpp"
 #include "engine/keys/key_input.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/handler_registry.hpp"
@@ -374,24 +375,22 @@ void LetterControl::releaseWord() {
 
 void LetterControl::checkCorrectness() {
     GlobalManager* g = gm();
-    std::string answer;
-    try {
-        if (!g || !g->questionBase) {
-            Log::warn("LetterControl: no question store; the word is not checked");
-            return;
-        }
-        if (g->dailyActive()) {
-            auto q = g->dailyPuzzleManager->getQuestion();
-            if (!q) throw QuestionLookupError("the daily puzzle has no question at this position");
-            answer = q->answer;
-        } else {
-            answer = g->questionBase->getCurrentQuestion(false).answer;
-        }
-    } catch (const std::exception& e) {
-        Log::error(std::string("LetterControl: no question to check the word against: ") +
-                   e.what());
+    if (!g || !g->questionBase) {
+        Log::warn("LetterControl: no question store; the word is not checked");
         return;
     }
+    std::string answer;
+    if (!logFailure("LetterControl: no question to check the word against: ", [&] {
+            if (g->dailyActive()) {
+                auto q = g->dailyPuzzleManager->getQuestion();
+                if (!q)
+                    throw QuestionLookupError("the daily puzzle has no question at this position");
+                answer = q->answer;
+            } else {
+                answer = g->questionBase->getCurrentQuestion(false).answer;
+            }
+        }))
+        return;
 
     if (answer.empty() || selectedString != answer) {
         showWordColor(true);
