@@ -8,31 +8,39 @@ void FieldReader::typeError(const char* name, const char* expected) {
     errors_.push_back(std::string("field '") + name + "' must be " + expected);
 }
 
-void FieldReader::field(const char* name, int& out) {
+// Any number fits a numeric field; the conversion is the one nlohmann's get<T> makes.
+template <class T>
+void FieldReader::number(const char* name, T& out) {
     auto it = entry_.find(name);
     if (it == entry_.end()) return;
     if (it->is_number())
-        out = it->get<int>();
+        out = it->get<T>();
     else
         typeError(name, "a number");
+}
+
+template <class T>
+void FieldReader::numbers(const char* name, std::vector<T>& out) {
+    auto it = entry_.find(name);
+    if (it == entry_.end()) return;
+    if (!it->is_array()) return typeError(name, "a list of numbers");
+    out.clear();
+    for (auto& v : *it) {
+        if (!v.is_number()) return typeError(name, "a list of numbers");
+        out.push_back(v.get<T>());
+    }
+}
+
+void FieldReader::field(const char* name, int& out) {
+    number(name, out);
 }
 
 void FieldReader::field(const char* name, float& out) {
-    auto it = entry_.find(name);
-    if (it == entry_.end()) return;
-    if (it->is_number())
-        out = it->get<float>();
-    else
-        typeError(name, "a number");
+    number(name, out);
 }
 
 void FieldReader::field(const char* name, double& out) {
-    auto it = entry_.find(name);
-    if (it == entry_.end()) return;
-    if (it->is_number())
-        out = it->get<double>();
-    else
-        typeError(name, "a number");
+    number(name, out);
 }
 
 void FieldReader::field(const char* name, bool& out) {
@@ -85,25 +93,11 @@ void FieldReader::field(const char* name, std::vector<std::string>& out) {
 }
 
 void FieldReader::field(const char* name, std::vector<int>& out) {
-    auto it = entry_.find(name);
-    if (it == entry_.end()) return;
-    if (!it->is_array()) return typeError(name, "a list of numbers");
-    out.clear();
-    for (auto& v : *it) {
-        if (!v.is_number()) return typeError(name, "a list of numbers");
-        out.push_back(v.get<int>());
-    }
+    numbers(name, out);
 }
 
 void FieldReader::field(const char* name, std::vector<float>& out) {
-    auto it = entry_.find(name);
-    if (it == entry_.end()) return;
-    if (!it->is_array()) return typeError(name, "a list of numbers");
-    out.clear();
-    for (auto& v : *it) {
-        if (!v.is_number()) return typeError(name, "a list of numbers");
-        out.push_back(v.get<float>());
-    }
+    numbers(name, out);
 }
 
 void FieldReader::pushPath(const char* name, const std::string& path, bool optional,

@@ -85,6 +85,10 @@ class FieldReader {
     void forEachListPath(const char* name,
                          const std::function<void(const std::string&, size_t)>& fn);
     void typeError(const char* name, const char* expected);
+    template <class T>
+    void number(const char* name, T& out);
+    template <class T>
+    void numbers(const char* name, std::vector<T>& out);
 
     const nlohmann::json& entry_;
     std::vector<PendingRef> refs_;
