@@ -77,13 +77,19 @@ Scene& EngineFixture::loadSceneJson(const std::string& sceneJson) {
     auto built =
         SceneLoader::loadJson(*engine_, doc, engine_->assetPath("scenes/test-scene.json"), error);
     if (!built) throw std::runtime_error(error.text());
+    expectNoLoadWarnings(*built);
     engine_->scenes().activate(std::move(built));
     return scene();
+}
+
+void EngineFixture::expectNoLoadWarnings(const Scene& loaded) {
+    for (const std::string& line : loaded.loadWarnings()) ADD_FAILURE() << line;
 }
 
 Scene& EngineFixture::loadScene(const std::string& name) {
     SceneLoadError error;
     if (!engine_->scenes().loadNow(name, &error)) throw std::runtime_error(error.text());
+    expectNoLoadWarnings(scene());
     return scene();
 }
 

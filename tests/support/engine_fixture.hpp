@@ -25,7 +25,8 @@ class EngineFixture : public ::testing::Test {
     void setDeviceLanguage(const std::string& code);
 
     // Builds a scene from scene-file JSON text and makes it active; it may include the game's
-    // object files ("main/play_area.json") and styles. Throws with the loader's message on errors.
+    // object files ("main/play_area.json") and styles. Throws with the loader's message on errors;
+    // a key or field that nothing reads fails the test (both loads).
     Scene& loadSceneJson(const std::string& sceneJson);
     // Loads a scene file from the assets folder and makes it active.
     Scene& loadScene(const std::string& name);
@@ -42,6 +43,8 @@ class EngineFixture : public ::testing::Test {
     void restart();
 
     EngineConfig config_;
+
+    static void expectNoLoadWarnings(const Scene& loaded);
 
   private:
     void makeEngine();

@@ -1,8 +1,28 @@
 #include "engine/scene/field_reader.hpp"
 
+#include <algorithm>
+
 namespace qm {
 
 using nlohmann::json;
+
+nlohmann::json::const_iterator FieldReader::find(const char* name) const {
+    if (std::find(read_.begin(), read_.end(), name) == read_.end()) read_.emplace_back(name);
+    return entry_.find(name);
+}
+
+bool FieldReader::has(const char* name) const {
+    return find(name) != entry_.end();
+}
+
+std::vector<std::string> FieldReader::unreadFields() const {
+    std::vector<std::string> out;
+    if (!entry_.is_object()) return out;
+    for (auto& [key, value] : entry_.items())
+        if (key != "type" && std::find(read_.begin(), read_.end(), key) == read_.end())
+            out.push_back(key);
+    return out;
+}
 
 void FieldReader::typeError(const char* name, const char* expected) {
     errors_.push_back(std::string("field '") + name + "' must be " + expected);
@@ -11,7 +31,7 @@ void FieldReader::typeError(const char* name, const char* expected) {
 // Any number fits a numeric field; the conversion is the one nlohmann's get<T> makes.
 template <class T>
 void FieldReader::number(const char* name, T& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (it->is_number())
         out = it->get<T>();
@@ -21,7 +41,7 @@ void FieldReader::number(const char* name, T& out) {
 
 template <class T>
 void FieldReader::numbers(const char* name, std::vector<T>& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (!it->is_array()) return typeError(name, "a list of numbers");
     out.clear();
@@ -44,7 +64,7 @@ void FieldReader::field(const char* name, double& out) {
 }
 
 void FieldReader::field(const char* name, bool& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (it->is_boolean())
         out = it->get<bool>();
@@ -55,7 +75,7 @@ void FieldReader::field(const char* name, bool& out) {
 }
 
 void FieldReader::field(const char* name, std::string& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (it->is_string())
         out = it->get<std::string>();
@@ -64,7 +84,7 @@ void FieldReader::field(const char* name, std::string& out) {
 }
 
 void FieldReader::field(const char* name, Vec2& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
         out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
@@ -75,14 +95,14 @@ void FieldReader::field(const char* name, Vec2& out) {
 }
 
 void FieldReader::field(const char* name, Color& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (!it->is_string() || !Color::parse(it->get<std::string>().c_str(), out))
         typeError(name, "a colour \"#rrggbb\" or \"#rrggbbaa\"");
 }
 
 void FieldReader::field(const char* name, std::vector<std::string>& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (!it->is_array()) return typeError(name, "a list of texts");
     out.clear();
@@ -107,7 +127,7 @@ void FieldReader::pushPath(const char* name, const std::string& path, bool optio
 
 void FieldReader::pushRef(const char* name, bool optional,
                           std::function<bool(SceneObject*)> assign) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) {
         pushPath(name, std::string("@") + name, optional, std::move(assign));
     } else if (it->is_null()) {
@@ -128,7 +148,7 @@ void FieldReader::ref(const char* name, SceneObject*& out, bool optional) {
 
 void FieldReader::forEachListPath(const char* name,
                                   const std::function<void(const std::string&, size_t)>& fn) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (!it->is_array()) return typeError(name, "a list of paths");
     size_t i = 0;
@@ -150,7 +170,7 @@ void FieldReader::refList(const char* name, std::vector<SceneObject*>& out) {
 }
 
 void FieldReader::handler(const char* name, HandlerBinding& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end() || it->is_null()) return;
     if (it->is_string()) {
         out.name = it->get<std::string>();

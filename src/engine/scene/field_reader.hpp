@@ -33,8 +33,12 @@ class FieldReader {
 
     explicit FieldReader(const nlohmann::json& entry) : entry_(entry) {}
 
-    bool has(const char* name) const { return entry_.contains(name); }
+    // Asking whether a field is there counts as reading it.
+    bool has(const char* name) const;
     const nlohmann::json& raw() const { return entry_; }
+    // The fields of the entry that nothing asked for ("type" aside): a misspelt name, or a
+    // field this component does not have.
+    std::vector<std::string> unreadFields() const;
 
     void field(const char* name, int& out);
     void field(const char* name, float& out);
@@ -84,6 +88,7 @@ class FieldReader {
                   std::function<bool(SceneObject*)> assign);
     void forEachListPath(const char* name,
                          const std::function<void(const std::string&, size_t)>& fn);
+    nlohmann::json::const_iterator find(const char* name) const;
     void typeError(const char* name, const char* expected);
     template <class T>
     void number(const char* name, T& out);
@@ -94,6 +99,7 @@ class FieldReader {
     std::vector<PendingRef> refs_;
     std::vector<PendingHandler> handlers_;
     std::vector<std::string> errors_;
+    mutable std::vector<std::string> read_;
 };
 
 }  // namespace qm
