@@ -11,7 +11,7 @@
 #include "engine/scene/scene_manager.hpp"
 #include "engine/time/scheduler.hpp"
 #include "engine/ui/label.hpp"
-#include "support/engine_fixture.hpp"
+#include "support/engine/engine_test.hpp"
 
 namespace qm {
 namespace {
@@ -52,10 +52,10 @@ struct Probe : Component {
     std::string lastArg;
 };
 
-class SceneTest : public test::EngineFixture {
+class SceneTest : public test::EngineTest {
   protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineTest::SetUp();
         ComponentRegistry::global().add<Probe>();
         Probe::sharedLog()->clear();
     }
