@@ -7,8 +7,10 @@ namespace qm {
 using nlohmann::json;
 
 nlohmann::json::const_iterator FieldReader::find(const char* name) const {
-    if (std::find(read_.begin(), read_.end(), name) == read_.end()) read_.emplace_back(name);
-    return entry_.find(name);
+    auto it = entry_.find(name);
+    // Only keys the entry has can go unread; their names live as long as the entry.
+    if (it != entry_.end()) read_.push_back(&it.key());
+    return it;
 }
 
 bool FieldReader::has(const char* name) const {
@@ -18,9 +20,9 @@ bool FieldReader::has(const char* name) const {
 std::vector<std::string> FieldReader::unreadFields() const {
     std::vector<std::string> out;
     if (!entry_.is_object()) return out;
-    for (auto& [key, value] : entry_.items())
-        if (key != "type" && std::find(read_.begin(), read_.end(), key) == read_.end())
-            out.push_back(key);
+    for (auto it = entry_.begin(); it != entry_.end(); ++it)
+        if (it.key() != "type" && std::find(read_.begin(), read_.end(), &it.key()) == read_.end())
+            out.push_back(it.key());
     return out;
 }
 

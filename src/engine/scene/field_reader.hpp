@@ -99,7 +99,7 @@ class FieldReader {
     std::vector<PendingRef> refs_;
     std::vector<PendingHandler> handlers_;
     std::vector<std::string> errors_;
-    mutable std::vector<std::string> read_;
+    mutable std::vector<const std::string*> read_;  // keys of entry_ asked for
 };
 
 }  // namespace qm
