@@ -415,7 +415,7 @@ void GlobalManager::goNextHane() {
 void GlobalManager::settleAnswerFlow() {
     if (!permData || !questionBase) return;
     leavingPlay_ = true;
-    try {
+    logFailure("settleAnswerFlow: ", [&] {
         if (animationManager) {
             animationManager->finishShuffle();
             // Its end runs nextLevel, which moves on quietly now.
@@ -424,9 +424,7 @@ void GlobalManager::settleAnswerFlow() {
         // The set panel's countdown would move on behind the menu.
         if ((endOfSetPanel && endOfSetPanel->activeSelf()) || setActionCountdown.active())
             endSetCounterClose();
-    } catch (const std::exception& e) {
-        Log::error(std::string("settleAnswerFlow: ") + e.what());
-    }
+    });
     leavingPlay_ = false;
 }
 
@@ -442,12 +440,10 @@ void GlobalManager::quietHouseChange() {
     permData->currentLevelNo = next;
     permData->currentQuestionNo = addSaturating(permData->currentQuestionNo, 1);
     permData->currentQuestionIndex = 0;
-    try {
+    logFailure(Log::Level::Debug, "***FirebaseLog err: ", [&] {
         logEvent("hane_" + language_rules::scenePrefix(engine()) + "_" + std::to_string(next));
         logEvent("trg_hane_" + std::to_string(next));
-    } catch (const std::exception& e) {
-        Log::debug(std::string("***FirebaseLog err: ") + e.what());
-    }
+    });
     logQuestionEvent();
     openHouse();
     calculateProgressBar(0);
