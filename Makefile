@@ -57,6 +57,7 @@ clean:
 # Lays out every C++ file as .clang-format says (.ci/run checks it with scripts/check-format).
 format:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format -i
+	python3 tools/scene_json.py
 
 # Installs the game for the current user under ~/.local (PREFIX=DIR to install elsewhere).
 install: build

@@ -7,6 +7,8 @@ Run it after changing the layout here; the JSON it writes is what the game reads
 import json
 import os
 
+import scene_json
+
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "scenes")
 
 
@@ -252,9 +254,7 @@ def main_scene(name):
 
 
 def write(path, doc):
-    with open(os.path.join(HERE, path), "w", encoding="utf-8") as f:
-        json.dump(doc, f, ensure_ascii=False, indent=1)
-        f.write("\n")
+    scene_json.write(os.path.join(HERE, path), doc)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 
 #include "engine/device/device.hpp"
 #include "engine/engine.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/field_reader.hpp"
@@ -232,11 +233,7 @@ void DailyPuzzleManager::enterDailyPuzzleAreaButton() {
     show(dailyPuzzleArea, true);
     if (gm && gm->gameButtonManager) {
         show(gm->gameButtonManager->backOfMain(), true);
-        try {
-            gm->gameButtonManager->showCornerButtons(false);
-        } catch (const std::exception& e) {
-            Log::error(std::string("ERR: ") + e.what());
-        }
+        logFailure("ERR: ", [&] { gm->gameButtonManager->showCornerButtons(false); });
     }
     show(alert, false);
     init3Puls();
@@ -265,13 +262,12 @@ void DailyPuzzleManager::print() const {
     GlobalManager* gm = GlobalManager::instance;
     if (!currentDataSet || !gm || !gm->questionBase) return;
     for (const auto& p : currentDataSet->set1) {
-        try {
+        ignoreFailure([&] {
             const Question q = gm->questionBase->getQuestion(p.haneNo, p.questionIndex);
             Log::debug("Q: " + q.question);
             Log::debug("A: " + q.answer);
             Log::debug("---");
-        } catch (const std::exception&) {
-        }
+        });
     }
 }
 
@@ -356,12 +352,10 @@ std::optional<Question> DailyPuzzleManager::getQuestion() const {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm || !gm->questionBase) return std::nullopt;
     const auto& p = list[static_cast<size_t>(at)];
-    try {
-        return gm->questionBase->getQuestion(p.haneNo, p.questionIndex);
-    } catch (const std::exception& e) {
-        Log::error(std::string("DailyPuzzleManager: ") + e.what());
-        return std::nullopt;
-    }
+    std::optional<Question> q;
+    logFailure("DailyPuzzleManager: ",
+               [&] { q = gm->questionBase->getQuestion(p.haneNo, p.questionIndex); });
+    return q;
 }
 
 int DailyPuzzleManager::getSetQuestionCount() const {
@@ -466,11 +460,10 @@ void DailyPuzzleManager::finishDay() {
     currentSet = 1;
     storeInt(kCurrentQuestion, 1);
     storeInt(kCurrentSet, 1);
-    try {
+    ignoreFailure([&] {
         prefs.deleteKey(key(kCurrentDataSet));
         prefs.deleteKey(key(kAlertClicked));
-    } catch (...) {
-    }
+    });
     currentDataSet.reset();
 }
 

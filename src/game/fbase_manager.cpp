@@ -3,6 +3,7 @@
 #include <ctime>
 #include <exception>
 
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "game/global_manager.hpp"
 #include "game/remote_data_manager.hpp"
@@ -59,7 +60,7 @@ void FBaseManager::start() {
 }
 
 void FBaseManager::setDefaultConfigs() {
-    try {
+    logFailure("setDefaultConfigs: ", [&] {
         std::map<std::string, double> registered;
         defaultsBackup.clear();
         for (const RemoteDataManager::Entry& e : RemoteDataManager::defaults()) {
@@ -67,22 +68,18 @@ void FBaseManager::setDefaultConfigs() {
             registered[e.key] = e.value;
         }
         Services::remoteConfig().setDefaults(registered);
-    } catch (const std::exception& e) {
-        Log::error(std::string("setDefaultConfigs: ") + e.what());
-    }
+    });
 }
 
 void FBaseManager::initFB() {
     fetchCompleted = false;
-    try {
+    logFailure("initFB: ", [&] {
         std::weak_ptr<bool> alive = alive_;
         Services::remoteConfig().checkDependencies([this, alive](RemoteDependencyStatus status) {
             if (alive.expired() || !*alive.lock()) return;
             dependenciesChecked(status);
         });
-    } catch (const std::exception& e) {
-        Log::error(std::string("initFB: ") + e.what());
-    }
+    });
 }
 
 void FBaseManager::dependenciesChecked(RemoteDependencyStatus status) {
@@ -114,7 +111,7 @@ void FBaseManager::fetchIt() {
 }
 
 void FBaseManager::FetchComplete(RemoteFetchOutcome fetchTask) {
-    try {
+    logFailure("FetchComplete: ", [&] {
         switch (fetchTask) {
             case RemoteFetchOutcome::Cancelled:
                 Log::debug("Fetch canceled.");
@@ -147,9 +144,7 @@ void FBaseManager::FetchComplete(RemoteFetchOutcome fetchTask) {
                     refreshButterflyText(gm->butterflyManager);
                 break;
         }
-    } catch (const std::exception& e) {
-        Log::error(std::string("FetchComplete: ") + e.what());
-    }
+    });
     fetchCompleted = true;
 }
 

@@ -8,6 +8,7 @@
 #include "daily/daily_puzzle_manager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/engine.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/handler_registry.hpp"
@@ -218,16 +219,14 @@ TaskHandle GlobalManager::WaitAndDo(float seconds, std::function<void()> action)
 void GlobalManager::afterUMP() {
     if (afterUmpDone_ || contentMissing_) return;
     afterUmpDone_ = true;
-    try {
+    logFailure("afterUMP: ", [&] {
         Log::debug("*** UMP PASSED!");
         if (fbaseManager) fbaseManager->initFB();
         Log::debug("*** Startup2 starting");
         WaitAndDo(0.5f, [this] { startUp2(); });
         Log::debug("*** Startup2 Fin");
         if (animationManager && loader) animationManager->fillSlider(loader, 3.9f);
-    } catch (const std::exception& e) {
-        Log::error(std::string("afterUMP: ") + e.what());
-    }
+    });
     Log::debug("*** Slider");
     WaitAndDo(0.5f, [this] {
         if (admostManager) admostManager->init();
@@ -243,19 +242,16 @@ void GlobalManager::afterUMP() {
 
 void GlobalManager::startUp2() {
     mainMenu();
-    try {
+    ignoreFailure([&] {
         if (giftManager) {
             giftManager->hideInGameDiamondArea();
             giftManager->hideVideoDiamondArea();
         }
-    } catch (...) {
-    }
-    try {
+    });
+    logFailure("setHaneText Err: ", [&] {
         if (levelManager) levelManager->setHaneText();
         calculateProgressBar(0);
-    } catch (const std::exception& e) {
-        Log::error(std::string("setHaneText Err: ") + e.what());
-    }
+    });
     if (dailyPuzzleManager) {
         dailyPuzzleManager->initData();
         dailyPuzzleManager->dailyPuzzleActivated = false;
@@ -294,11 +290,8 @@ void GlobalManager::mainMenu() {
         if (SceneObject* data = info->findChild("data")) {
             if (auto* label = data->getComponent<Label>()) {
                 int count = 0;
-                try {
-                    count = questionBase->getCurrentSetQuestionCount();
-                } catch (const std::exception& e) {
-                    Log::error(std::string("mainMenu: ") + e.what());
-                }
+                logFailure("mainMenu: ",
+                           [&] { count = questionBase->getCurrentSetQuestionCount(); });
                 label->setText(std::to_string(std::int64_t{permData->currentQuestionIndex} + 1) +
                                "/" + std::to_string(count));
             }
@@ -310,14 +303,13 @@ void GlobalManager::mainMenu() {
     if (mainmenuAreaCanvas) mainmenuAreaCanvas->setActive(true);
     if (letterAreaCanvas) letterAreaCanvas->setActive(false);
     if (menuAreaCanvas) menuAreaCanvas->setActive(false);
-    try {
+    ignoreFailure([&] {
         if (admostManager) admostManager->hideBanner();
-    } catch (...) {
-    }
+    });
 }
 
 void GlobalManager::mainModifier() {
-    try {
+    ignoreFailure([&] {
         if (!permData) return;
         std::string caption = LanguageManager::getLevel(permData->currentLevelNo);
         if (levelText) levelText->setText(caption);
@@ -337,8 +329,7 @@ void GlobalManager::mainModifier() {
             show(multiStartButton, false);
             show(dailyPuzzleButton, false);
         }
-    } catch (...) {
-    }
+    });
 }
 
 void GlobalManager::startGame() {
@@ -350,10 +341,9 @@ void GlobalManager::startGame() {
     if (gameAreaCanvas) gameAreaCanvas->setActive(true);
     if (letterAreaCanvas) letterAreaCanvas->setActive(true);
     if (menuAreaCanvas) menuAreaCanvas->setActive(true);
-    try {
+    ignoreFailure([&] {
         if (giftManager) giftManager->hideInGameDiamondArea();
-    } catch (...) {
-    }
+    });
     initLevel();
     if (levelManager) {
         levelManager->setHaneText();
@@ -364,22 +354,19 @@ void GlobalManager::startGame() {
     calculateProgressBar(0);
     if (progressBarEffect) progressBarEffect->setActive(false);
     if (permData->currentQuestionNo == 1) {
-        try {
+        ignoreFailure([&] {
             std::string prefix = language_rules::scenePrefix(engine());
             logEvent("level_start_" + (prefix.empty() ? std::string("TR") : prefix) + "_001");
-        } catch (...) {
-        }
+        });
     }
     if (admostManager) admostManager->showBanner();
 }
 
 void GlobalManager::initLevel() {
     if (gameGiftArea) gameGiftArea->setActive(!dailyActive());
-    try {
+    logFailure("initLevel: the question cannot be laid out: ", [&] {
         if (levelManager) levelManager->initLevel();
-    } catch (const std::exception& e) {
-        Log::error(std::string("initLevel: the question cannot be laid out: ") + e.what());
-    }
+    });
     if (ipucuManager) ipucuManager->initIpucu();
     actionAllowed = true;
     shuffleAllowed = true;
@@ -391,8 +378,8 @@ void GlobalManager::initLevel() {
 }
 
 void GlobalManager::setLevelText() {
-    try {
-        if (!levelInfo || !permData || !questionBase) return;
+    if (!levelInfo || !permData || !questionBase) return;
+    logFailure("Err : ", [&] {
         if (dailyActive()) {
             levelInfo->setText(std::to_string(dailyPuzzleManager->currentQuestion) + "/" +
                                std::to_string(dailyPuzzleManager->getSetQuestionCount()));
@@ -400,13 +387,11 @@ void GlobalManager::setLevelText() {
         }
         levelInfo->setText(std::to_string(std::int64_t{permData->currentQuestionIndex} + 1) + "/" +
                            std::to_string(questionBase->getCurrentSetQuestionCount()));
-    } catch (const std::exception& e) {
-        Log::error(std::string("Err : ") + e.what());
-    }
+    });
 }
 
 void GlobalManager::calculateProgressBar(int nextVal) {
-    try {
+    logFailure("Hata: calculateProgressBar ", [&] {
         if (!permData || !questionBase) return;
         float value = 1.f;
         if (dailyActive()) {
@@ -420,9 +405,7 @@ void GlobalManager::calculateProgressBar(int nextVal) {
         }
         if (progressBarSlider) progressBarSlider->setValue(value);
         if (progressBarSliderMain) progressBarSliderMain->setValue(value);
-    } catch (...) {
-        Log::error("Hata: calculateProgressBar");
-    }
+    });
 }
 
 std::string GlobalManager::numberFormatter(int val) {
@@ -458,11 +441,7 @@ void GlobalManager::stopClap() {
 }
 
 void GlobalManager::playCoinSound() {
-    try {
-        playSound(coinSong);
-    } catch (const std::exception& e) {
-        Log::error(std::string("playCoinSound: ") + e.what());
-    }
+    logFailure("playCoinSound: ", [&] { playSound(coinSong); });
 }
 
 void GlobalManager::stopCoinSound() {

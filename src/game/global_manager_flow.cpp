@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.hpp"
 #include "engine/core/saturating.hpp"
 #include "engine/engine.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "engine/scene/handler_registry.hpp"
 #include "engine/scene/scene.hpp"
@@ -94,13 +95,12 @@ bool GlobalManager::randomMode() const {
 // flow treats a broken house as finished and moves on instead of stalling.
 int GlobalManager::questionLeftNow() const {
     if (!permData || !questionBase) return 0;
-    try {
-        return questionBase->getQuestionLeft(permData->currentLevelNo,
-                                             permData->currentQuestionIndex);
-    } catch (const std::exception& e) {
-        Log::error(std::string("the questions left cannot be counted: ") + e.what());
-        return 0;
-    }
+    int left = 0;
+    logFailure("the questions left cannot be counted: ", [&] {
+        left =
+            questionBase->getQuestionLeft(permData->currentLevelNo, permData->currentQuestionIndex);
+    });
+    return left;
 }
 
 int GlobalManager::nextPlayableHouse(int house) const {
@@ -148,13 +148,11 @@ SceneObject* GlobalManager::findAskFriendButton() {
 }
 
 void GlobalManager::logQuestionEvent() {
-    try {
+    logFailure(Log::Level::Debug, "***FirebaseLog err: ", [&] {
         std::string code = language_rules::storedCode(engine());
         if (code.empty()) code = "NO";
         logEvent("level_" + code + "_" + std::to_string(permData->currentQuestionNo));
-    } catch (const std::exception& e) {
-        Log::debug(std::string("***FirebaseLog err: ") + e.what());
-    }
+    });
 }
 
 void GlobalManager::requestCloudSave() {
@@ -257,7 +255,7 @@ void GlobalManager::showNextQuestion() {
 }
 
 void GlobalManager::rateUsPopup() {
-    try {
+    logFailure(Log::Level::Debug, "rateUsPopup: ", [&] {
         if (!permData) return;
         Log::debug("sessionStart " + std::to_string(permData->sessionStart));
         const int no = permData->currentQuestionNo;
@@ -271,9 +269,7 @@ void GlobalManager::rateUsPopup() {
             return;
         }
         panel->setActive(true);
-    } catch (const std::exception& e) {
-        Log::debug(std::string("rateUsPopup: ") + e.what());
-    }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -403,12 +399,10 @@ void GlobalManager::goNextHane() {
     openHouse();
 
     const std::string prefix = language_rules::scenePrefix(engine());
-    try {
+    logFailure(Log::Level::Debug, "***FirebaseLog err: ", [&] {
         logEvent("hane_" + prefix + "_" + std::to_string(next));
         logEvent("trg_hane_" + std::to_string(next));
-    } catch (const std::exception& e) {
-        Log::debug(std::string("***FirebaseLog err: ") + e.what());
-    }
+    });
     logQuestionEvent();
     calculateProgressBar(0);
     show(progressBarEffect, false);
@@ -421,7 +415,7 @@ void GlobalManager::goNextHane() {
 void GlobalManager::settleAnswerFlow() {
     if (!permData || !questionBase) return;
     leavingPlay_ = true;
-    try {
+    logFailure("settleAnswerFlow: ", [&] {
         if (animationManager) {
             animationManager->finishShuffle();
             // Its end runs nextLevel, which moves on quietly now.
@@ -430,9 +424,7 @@ void GlobalManager::settleAnswerFlow() {
         // The set panel's countdown would move on behind the menu.
         if ((endOfSetPanel && endOfSetPanel->activeSelf()) || setActionCountdown.active())
             endSetCounterClose();
-    } catch (const std::exception& e) {
-        Log::error(std::string("settleAnswerFlow: ") + e.what());
-    }
+    });
     leavingPlay_ = false;
 }
 
@@ -448,12 +440,10 @@ void GlobalManager::quietHouseChange() {
     permData->currentLevelNo = next;
     permData->currentQuestionNo = addSaturating(permData->currentQuestionNo, 1);
     permData->currentQuestionIndex = 0;
-    try {
+    logFailure(Log::Level::Debug, "***FirebaseLog err: ", [&] {
         logEvent("hane_" + language_rules::scenePrefix(engine()) + "_" + std::to_string(next));
         logEvent("trg_hane_" + std::to_string(next));
-    } catch (const std::exception& e) {
-        Log::debug(std::string("***FirebaseLog err: ") + e.what());
-    }
+    });
     logQuestionEvent();
     openHouse();
     calculateProgressBar(0);
@@ -566,7 +556,7 @@ void GlobalManager::startTimer() {
 }
 
 void GlobalManager::notice() {
-    try {
+    logFailure(Log::Level::Debug, "Shake Error: ", [&] {
         if (!askFriendButtonShown) {
             logEvent("share_appear");
             askFriendButtonShown = true;
@@ -577,9 +567,7 @@ void GlobalManager::notice() {
             animationManager->zoomShakeLongAnim(ipucuButton, 1.2f);
             animationManager->zoomShakeLongAnim(adButton, 1.2f);
         }
-    } catch (const std::exception& e) {
-        Log::debug(std::string("Shake Error: ") + e.what());
-    }
+    });
     noticePeriod = 10;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/engine.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/scene/scene_object.hpp"
@@ -108,11 +109,7 @@ void GlobalManager::initHaneScreen() {
         card->setActive(true);
 
         int count = 0;
-        try {
-            count = questionBase->getQuestionCount(k);
-        } catch (const std::exception& e) {
-            Log::error(std::string("initHaneScreen: ") + e.what());
-        }
+        logFailure("initHaneScreen: ", [&] { count = questionBase->getQuestionCount(k); });
         const std::vector<std::string>& pictures = library ? haneImgs2 : haneImgs;
         const size_t at = static_cast<size_t>(k - first);
         if (SceneObject* img = card->findChild("bulmacaimg")) {

@@ -5,6 +5,7 @@
 #include "daily/daily_puzzle_manager.hpp"
 #include "engine/audio/audio_source.hpp"
 #include "engine/engine.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/scene_object.hpp"
@@ -43,17 +44,17 @@ void IpucuManager::readFields(FieldReader& f) {
 std::string IpucuManager::currentAnswer() const {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm || !gm->questionBase) return {};
-    try {
+    std::string answer;
+    logFailure("IpucuManager: no answer on screen: ", [&] {
         if (gm->dailyActive()) {
             auto q = gm->dailyPuzzleManager->getQuestion();
-            return q ? q->answer : std::string();
+            answer = q ? q->answer : std::string();
+            return;
         }
         // false repeats the question on screen instead of drawing a new random one.
-        return gm->questionBase->getCurrentQuestion(false).answer;
-    } catch (const std::exception& e) {
-        Log::error(std::string("IpucuManager: no answer on screen: ") + e.what());
-        return {};
-    }
+        answer = gm->questionBase->getCurrentQuestion(false).answer;
+    });
+    return answer;
 }
 
 void IpucuManager::initIpucu() {

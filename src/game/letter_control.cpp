@@ -8,6 +8,7 @@
 #include "engine/engine.hpp"
 #include "engine/input/pointer_input.hpp"
 #include "engine/keys/key_input.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/handler_registry.hpp"
@@ -26,6 +27,7 @@
 #include "game/question_base.hpp"
 #include "game/remote_data_manager.hpp"
 #include "lang/language_rules.hpp"
+#include "lang/letter_case.hpp"
 #include "ranks/score_manager.hpp"
 #include "rewards/butterfly_manager.hpp"
 #include "rewards/gift_manager.hpp"
@@ -48,26 +50,12 @@ bool contains(const std::vector<SceneObject*>& list, const SceneObject* o) {
     return std::find(list.begin(), list.end(), o) != list.end();
 }
 
-char32_t upperLetter(char32_t c, bool turkish) {
-    if (c == U'i') return turkish ? U'İ' : U'I';
-    if (c == U'ı') return U'I';
-    if (c >= U'a' && c <= U'z') return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-    if (c == 0xFF) return 0x178;
-    // Latin Extended-A pairs (ğ, ş, ...): upper case first, except the two odd-started runs.
-    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return (c % 2 == 1) ? c - 1 : c;
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c % 2 == 0) ? c - 1 : c;
-    if (c >= 0x430 && c <= 0x44F) return c - 32;
-    if (c >= 0x450 && c <= 0x45F) return c - 80;
-    return c;
-}
-
 }  // namespace
 
-std::string LetterControl::upperCase(const std::string& text, bool turkish) {
+std::string LetterControl::upperCase(const std::string& text, Lang lang) {
     std::string out;
     size_t pos = 0;
-    while (pos < text.size()) utf8::append(out, upperLetter(utf8::next(text, pos), turkish));
+    while (pos < text.size()) utf8::append(out, upper(lang, utf8::next(text, pos)));
     return out;
 }
 
@@ -359,14 +347,7 @@ void LetterControl::releaseWord() {
         setShuffleVisible(true);
         checkCorrectness();
     }
-    touched() = nullptr;
-    selectedLetters.clear();
-    for (SceneObject* letter : paintedLetters) {
-        paint(letter, false);
-        if (LineDrawer* line = lineOf(letter)) line->clear();
-    }
-    paintedLetters.clear();
-    lineRenderer = nullptr;
+    dropSelection();
     if (selectedStringText) selectedStringText->object().setActive(true);
 }
 
@@ -374,24 +355,22 @@ void LetterControl::releaseWord() {
 
 void LetterControl::checkCorrectness() {
     GlobalManager* g = gm();
-    std::string answer;
-    try {
-        if (!g || !g->questionBase) {
-            Log::warn("LetterControl: no question store; the word is not checked");
-            return;
-        }
-        if (g->dailyActive()) {
-            auto q = g->dailyPuzzleManager->getQuestion();
-            if (!q) throw QuestionLookupError("the daily puzzle has no question at this position");
-            answer = q->answer;
-        } else {
-            answer = g->questionBase->getCurrentQuestion(false).answer;
-        }
-    } catch (const std::exception& e) {
-        Log::error(std::string("LetterControl: no question to check the word against: ") +
-                   e.what());
+    if (!g || !g->questionBase) {
+        Log::warn("LetterControl: no question store; the word is not checked");
         return;
     }
+    std::string answer;
+    if (!logFailure("LetterControl: no question to check the word against: ", [&] {
+            if (g->dailyActive()) {
+                auto q = g->dailyPuzzleManager->getQuestion();
+                if (!q)
+                    throw QuestionLookupError("the daily puzzle has no question at this position");
+                answer = q->answer;
+            } else {
+                answer = g->questionBase->getCurrentQuestion(false).answer;
+            }
+        }))
+        return;
 
     if (answer.empty() || selectedString != answer) {
         showWordColor(true);
@@ -457,6 +436,17 @@ void LetterControl::resetSelectedString() {
     showWord();
 }
 
+void LetterControl::dropSelection() {
+    touched() = nullptr;
+    selectedLetters.clear();
+    for (SceneObject* letter : paintedLetters) {
+        paint(letter, false);
+        if (LineDrawer* line = lineOf(letter)) line->clear();
+    }
+    paintedLetters.clear();
+    lineRenderer = nullptr;
+}
+
 void LetterControl::resetSelectedStringSafe(int id) {
     if (id == clearId) {
         resetSelectedString();
@@ -473,8 +463,7 @@ void LetterControl::onKey(const KeyEvent& event) {
     if (engine().pointer().isHeld()) return;
     switch (event.kind) {
         case KeyEvent::Kind::Text: {
-            const bool turkish = language_rules::contentLanguage(engine()) == Lang::TR;
-            const std::string up = upperCase(event.text, turkish);
+            const std::string up = upperCase(event.text, language_rules::contentLanguage(engine()));
             size_t pos = 0;
             while (pos < up.size()) {
                 const size_t start = pos;
@@ -525,14 +514,7 @@ void LetterControl::removeLastLetter() {
         return;
     }
     // The only letter goes: the word ends without being checked.
-    touched() = nullptr;
-    selectedLetters.clear();
-    for (SceneObject* l : paintedLetters) {
-        paint(l, false);
-        if (LineDrawer* line = lineOf(l)) line->clear();
-    }
-    paintedLetters.clear();
-    lineRenderer = nullptr;
+    dropSelection();
     resetSelectedString();
     setShuffleVisible(true);
 }

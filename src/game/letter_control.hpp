@@ -4,6 +4,7 @@
 
 #include "engine/core/math.hpp"
 #include "engine/scene/component.hpp"
+#include "lang/lang.hpp"
 
 namespace qm {
 
@@ -69,7 +70,7 @@ class LetterControl : public Component {
 
     // Text as the keyboard turns it into palette letters: upper case by the rules of the
     // content language (Turkish i -> İ, ı -> I).
-    static std::string upperCase(const std::string& utf8, bool turkish);
+    static std::string upperCase(const std::string& utf8, Lang lang);
 
   private:
     void bindPalettes();
@@ -78,6 +79,8 @@ class LetterControl : public Component {
     void onKey(const KeyEvent& event);
     void typeLetter(const std::string& letter);
     void removeLastLetter();
+    // Ends the touch: no letter selected or painted, no line drawn.
+    void dropSelection();
 
     SceneObject*& touched();
     bool actionAllowed() const;

@@ -5,6 +5,7 @@
 
 #include "daily/daily_puzzle_manager.hpp"
 #include "engine/engine.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/field_reader.hpp"
@@ -215,12 +216,8 @@ SceneObject* LevelManager::answerAreaFor(int letters) const {
 
 bool LevelManager::initLevel() {
     Question q;
-    try {
-        q = currentQuestion();
-    } catch (const std::exception& e) {
-        Log::error(std::string("LevelManager: no question to lay out: ") + e.what());
+    if (!logFailure("LevelManager: no question to lay out: ", [&] { q = currentQuestion(); }))
         return false;
-    }
 
     const int n = static_cast<int>(utf8::length(q.answer));
     if (n >= kFirstPalette && n <= kLastPalette) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/engine.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "game/fbase_manager.hpp"
 #include "game/global_manager.hpp"
@@ -70,13 +71,14 @@ bool RemoteDataManager::toInt32(double value, std::int32_t& out) {
 }
 
 int RemoteDataManager::getData(const std::string& key) {
-    try {
+    // When the service cannot answer, the registered defaults can.
+    std::int32_t out = 0;
+    bool answered = false;
+    ignoreFailure([&] {
         std::optional<double> v = Services::remoteConfig().value(key);
-        std::int32_t out = 0;
-        if (v && toInt32(*v, out)) return out;
-    } catch (...) {
-        // The service could not answer; the registered defaults can.
-    }
+        answered = v && toInt32(*v, out);
+    });
+    if (answered) return out;
     try {
         GlobalManager* gm = GlobalManager::instance;
         if (!gm || !gm->fbaseManager) throw std::runtime_error("no FBaseManager on the controller");

@@ -3,12 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "lang/lang.hpp"
+
 namespace qm {
 
 class Engine;
-
-// The six content languages.
-enum class Lang { TR, EN, ES, DE, RU, DU };
 
 // How the stored language code, the active scene and the keys and files of each language
 // relate. Everything here is read afresh each time: nothing caches the language across scenes.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/engine.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "services/services.hpp"
@@ -20,13 +21,9 @@ void EventController::logEvent(const std::string& name) {
 }
 
 void EventController::logEvent(const std::string& name, const AnalyticsParams& params) {
-    try {
+    logFailure(Log::Level::Warn, "analytics: \"" + name + "\" failed: ", [&] {
         Services::analytics().logEvent(name, params);
-    } catch (const std::exception& e) {
-        Log::warn("analytics: \"" + name + "\" failed: " + e.what());
-    } catch (...) {
-        Log::warn("analytics: \"" + name + "\" failed");
-    }
+    });
 }
 
 }  // namespace qm

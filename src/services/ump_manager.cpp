@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "game/global_manager.hpp"
 #include "services/consent/consent_service.hpp"
@@ -19,17 +20,15 @@ void UMPManager::onDestroy() {
 
 void UMPManager::startGoogleUMP() {
     std::weak_ptr<bool> alive = alive_;
-    try {
+    const bool asked = logFailure("Consent update failed: ", [&] {
         Services::consent().requestConsentInfoUpdate(
             [this, alive](std::optional<std::string> error) {
                 if (alive.expired() || !*alive.lock()) return;
                 OnConsentInfoUpdated(std::move(error));
             });
-    } catch (const std::exception& e) {
-        // The loading panel must not stay up because the consent service broke.
-        Log::error(std::string("Consent update failed: ") + e.what());
-        passOn();
-    }
+    });
+    // The loading panel must not stay up because the consent service broke.
+    if (!asked) passOn();
 }
 
 void UMPManager::OnConsentInfoUpdated(std::optional<std::string> consentError) {
@@ -39,16 +38,14 @@ void UMPManager::OnConsentInfoUpdated(std::optional<std::string> consentError) {
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    try {
+    const bool shown = logFailure("Consent form failed: ", [&] {
         Services::consent().loadAndShowConsentFormIfRequired(
             [this, alive](std::optional<std::string> formError) {
                 if (alive.expired() || !*alive.lock()) return;
                 formDone(std::move(formError));
             });
-    } catch (const std::exception& e) {
-        Log::error(std::string("Consent form failed: ") + e.what());
-        passOn();
-    }
+    });
+    if (!shown) passOn();
 }
 
 void UMPManager::formDone(std::optional<std::string> formError) {

@@ -6,6 +6,7 @@
 #include "engine/device/device.hpp"
 #include "engine/engine.hpp"
 #include "engine/keys/key_input.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/handler_registry.hpp"
@@ -159,20 +160,14 @@ void GameButtonsManager::nextLevel() {
 void GameButtonsManager::shuffle() {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm) return;
-    try {
-        gm->logEvent("gp_shuffle_click_" + eventSuffix());
-    } catch (...) {
-    }
+    ignoreFailure([&] { gm->logEvent("gp_shuffle_click_" + eventSuffix()); });
     gm->shuffle();
 }
 
 void GameButtonsManager::ipucu() {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm) return;
-    try {
-        gm->logEvent("gp_bulb_click_" + eventSuffix());
-    } catch (...) {
-    }
+    ignoreFailure([&] { gm->logEvent("gp_bulb_click_" + eventSuffix()); });
     if (gm->ipucuManager) gm->ipucuManager->useIpucu();
 }
 
@@ -247,12 +242,10 @@ void GameButtonsManager::haneScreen() {
     gm->initHaneScreen();
     hide(mainScreenObject());
     show(gm->haneScreen);
-    try {
+    logFailure("ERR: ", [&] {
         show(backOfMain());
         showCornerButtons(false);
-    } catch (const std::exception& e) {
-        Log::error(std::string("ERR: ") + e.what());
-    }
+    });
 }
 
 void GameButtonsManager::backToMain() {
@@ -270,11 +263,10 @@ void GameButtonsManager::backToMain() {
         daily->dailyPuzzleActivated = false;
     }
     if (gm->scoreManager) gm->scoreManager->updateScore(true);
-    try {
+    ignoreFailure([&] {
         showCornerButtons(true);
         hide(backOfMain());
-    } catch (...) {
-    }
+    });
     if (gm->admostManager) gm->admostManager->hideBanner();
     show(mainScreenObject());
     hide(gm->haneScreen);

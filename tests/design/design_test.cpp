@@ -93,6 +93,9 @@ class Expander {
             def = readJson(kScenes / def["include"].get<std::string>());
         }
         def = applyUse(def, 0);
+        // An object file's own templates serve its children and what follows.
+        if (auto it = def.find("templates"); it != def.end() && it->is_object())
+            for (auto t = it->begin(); t != it->end(); ++t) templates_[t.key()] = t.value();
         if (def.contains("children")) {
             json kids = json::array();
             for (const json& c : def["children"]) kids.push_back(expand(c, depth + 1));

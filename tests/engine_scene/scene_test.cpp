@@ -11,7 +11,7 @@
 #include "engine/scene/scene_manager.hpp"
 #include "engine/time/scheduler.hpp"
 #include "engine/ui/label.hpp"
-#include "support/engine_fixture.hpp"
+#include "support/engine/engine_test.hpp"
 
 namespace qm {
 namespace {
@@ -52,10 +52,10 @@ struct Probe : Component {
     std::string lastArg;
 };
 
-class SceneTest : public test::EngineFixture {
+class SceneTest : public test::EngineTest {
   protected:
     void SetUp() override {
-        EngineFixture::SetUp();
+        EngineTest::SetUp();
         ComponentRegistry::global().add<Probe>();
         Probe::sharedLog()->clear();
     }
@@ -273,6 +273,47 @@ TEST_F(SceneTest, SharedTemplateFilesStyleEveryScene) {
         << R"({"templateFiles": ["../x.json"], "root": {"name": "B"}})";
     EXPECT_FALSE(SceneLoader::loadFile(engine(), dir.path() + "/Bad.json", error));
     EXPECT_NE(error.text().find("relative name"), std::string::npos);
+}
+
+TEST_F(SceneTest, KeysAndFieldsThatNothingReadsAreWarnedAbout) {
+    SceneLoadError error;
+    auto scene = build(R"({"name": "W", "sreen": [1, 2], "root": {"name": "W", "children": [
+        {"name": "typo", "postion": [5, 6], "position": [1, 2]},
+        {"name": "stray", "components": [{"type": "Probe", "count": 2, "cuont": 3},
+                                         {"type": "Label", "text": "x", "fontSzie": 9}]},
+        {"name": "clean", "components": [{"type": "Probe", "target": null, "items": []}]}]}})",
+                       error);
+    // The scene loads as if the stray keys were not there.
+    ASSERT_TRUE(scene) << error.text();
+    EXPECT_EQ(scene->find("typo")->position(), Vec2(1, 2));
+    EXPECT_EQ(scene->find("stray")->getComponent<Probe>()->count, 2);
+    EXPECT_EQ(scene->loadWarnings(),
+              (std::vector<std::string>{
+                  "scene file test.json: unknown key 'sreen'",
+                  "scene file test.json, object typo: unknown key 'postion'",
+                  "scene file test.json, object stray: Probe does not read field 'cuont'",
+                  "scene file test.json, object stray: Label does not read field 'fontSzie'"}));
+}
+
+TEST_F(SceneTest, AnObjectFileBringsTemplatesForItsRepeatedObjects) {
+    test::TempDir dir;
+    std::ofstream(dir.path() + "/S.json") << R"({"root": {"name": "S", "children": [
+        {"include": "row.json"}, {"name": "later", "use": "cell"}]}})";
+    std::ofstream(dir.path() + "/row.json") << R"({"name": "row",
+        "templates": {"cell": {"name": "cell", "size": [30, 30], "children": [{"name": "Text",
+            "components": [{"type": "Label", "fontSize": 20}]}]}},
+        "children": [{"use": "cell", "name": "a", "position": [0, 0]},
+                     {"use": "cell", "name": "b", "position": [40, 0]}]})";
+    SceneLoadError error;
+    auto scene = SceneLoader::loadFile(engine(), dir.path() + "/S.json", error);
+    ASSERT_TRUE(scene) << error.text();
+    EXPECT_TRUE(scene->loadWarnings().empty());
+    EXPECT_EQ(scene->find("row/b")->position(), Vec2(40, 0));
+    EXPECT_EQ(scene->find("row/b")->size(), Vec2(30, 30));
+    EXPECT_FLOAT_EQ(scene->find("row/a/Text")->getComponent<Label>()->fontSize(), 20.f);
+    // Objects after the file see its templates too, as code that instantiates them does.
+    EXPECT_TRUE(scene->find("later/Text"));
+    EXPECT_TRUE(scene->hasTemplate("cell"));
 }
 
 }  // namespace

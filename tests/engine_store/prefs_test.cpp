@@ -17,7 +17,7 @@
 #include <iterator>
 
 #include "engine/log/log.hpp"
-#include "support/full_disk_vfs.hpp"
+#include "support/engine/full_disk_vfs.hpp"
 #include "temp_dir.hpp"
 
 namespace qm {

@@ -12,7 +12,7 @@
 #include "engine/ui/screen_group.hpp"
 #include "engine/ui/scroll_view.hpp"
 #include "engine/ui/slider.hpp"
-#include "support/engine_fixture.hpp"
+#include "support/engine/engine_test.hpp"
 
 namespace qm {
 namespace {
@@ -28,10 +28,10 @@ struct TestHandlers : Component {
     std::string downArg;
 };
 
-class SceneWidgets : public test::EngineFixture {
+class SceneWidgets : public test::EngineTest {
   protected:
     void SetUp() override {
-        test::EngineFixture::SetUp();
+        test::EngineTest::SetUp();
         ComponentRegistry::global().add<TestHandlers>();
     }
 };

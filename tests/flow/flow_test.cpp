@@ -27,8 +27,8 @@
 #include "services/analytics/recording_analytics.hpp"
 #include "services/remote_config/fake_remote_config.hpp"
 #include "services/services.hpp"
+#include "support/engine/full_disk_vfs.hpp"
 #include "support/engine_fixture.hpp"
-#include "support/full_disk_vfs.hpp"
 #include "support/game_fixture.hpp"
 #include "ui/notice_bar.hpp"
 

@@ -324,11 +324,11 @@ TEST_F(LetterControlTest, TypedLettersFollowTurkishCaseRules) {
 TEST_F(LetterControlTest, UpperCaseByLanguage) {
     struct {
         const char* in;
-        bool turkish;
+        Lang lang;
         const char* out;
-    } cases[] = {{"iı", true, "İI"},      {"i", false, "I"},     {"ğüşöç", true, "ĞÜŞÖÇ"},
-                 {"äöñé", false, "ÄÖÑÉ"}, {"жёя", false, "ЖЁЯ"}, {"A7 ", false, "A7 "}};
-    for (auto& c : cases) EXPECT_EQ(LetterControl::upperCase(c.in, c.turkish), c.out) << c.in;
+    } cases[] = {{"iı", Lang::TR, "İI"},     {"i", Lang::EN, "I"},     {"ğüşöç", Lang::TR, "ĞÜŞÖÇ"},
+                 {"äöñé", Lang::ES, "ÄÖÑÉ"}, {"жёя", Lang::RU, "ЖЁЯ"}, {"A7 ", Lang::DE, "A7 "}};
+    for (auto& c : cases) EXPECT_EQ(LetterControl::upperCase(c.in, c.lang), c.out) << c.in;
 }
 
 }  // namespace

@@ -1,122 +1,21 @@
 #include "support/engine_fixture.hpp"
 
-#include <filesystem>
-
 #include "app/register_components.hpp"
-#include "engine/device/device.hpp"
-#include "engine/input/pointer_input.hpp"
-#include "engine/scene/scene_loader.hpp"
 #include "engine/scene/scene_manager.hpp"
-#include "platform/headless/headless_runner.hpp"
 
 namespace qm::test {
 
-namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "quillmere-test-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    char* made = mkdtemp(buf.data());
-    path_ = made ? made : tmpl;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-void EngineFixture::SetUp() {
+void EngineFixture::registerComponents() {
     registerAllComponents();
-    std::string tmpl = (fs::temp_directory_path() / "quillmere-test-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back('\0');
-    char* made = mkdtemp(buf.data());
-    ASSERT_NE(made, nullptr);
-    dataDir_ = made;
-    config_.dataDir = dataDir_;
-    config_.assetDir = QM_BUILD_ASSET_DIR;
-    config_.seed = 12345;
-    makeEngine();
 }
 
-void EngineFixture::makeEngine() {
-    engine_ = std::make_unique<Engine>(config_);
-    std::string error;
-    ASSERT_TRUE(engine_->openStores(&error)) << error;
-    engine_->scenes().setSceneList({"Loader", dutch_ ? "MainDU" : "Main"});
-}
-
-void EngineFixture::TearDown() {
-    engine_.reset();
-    std::error_code ec;
-    fs::remove_all(dataDir_, ec);
-}
-
-Scene& EngineFixture::scene() {
-    Scene* s = engine_->scenes().active();
-    if (!s) throw std::runtime_error("no active scene");
-    return *s;
+void EngineFixture::prepare(Engine& e) {
+    e.scenes().setSceneList({"Loader", dutch_ ? "MainDU" : "Main"});
 }
 
 void EngineFixture::setEdition(bool dutch) {
     dutch_ = dutch;
-    engine_->scenes().setSceneList({"Loader", dutch_ ? "MainDU" : "Main"});
-}
-
-void EngineFixture::setDeviceLanguage(const std::string& code) {
-    Device::setLanguageOverride(code);
-}
-
-Scene& EngineFixture::loadSceneJson(const std::string& sceneJson) {
-    auto doc = nlohmann::json::parse(sceneJson, nullptr, false);
-    if (doc.is_discarded()) throw std::runtime_error("test scene is not valid JSON");
-    SceneLoadError error;
-    // Named as if it lay beside the game's scenes, so its "include" and "templateFiles" reach
-    // the game's own object files and styles.
-    auto built =
-        SceneLoader::loadJson(*engine_, doc, engine_->assetPath("scenes/test-scene.json"), error);
-    if (!built) throw std::runtime_error(error.text());
-    engine_->scenes().activate(std::move(built));
-    return scene();
-}
-
-Scene& EngineFixture::loadScene(const std::string& name) {
-    SceneLoadError error;
-    if (!engine_->scenes().loadNow(name, &error)) throw std::runtime_error(error.text());
-    return scene();
-}
-
-void EngineFixture::advance(double seconds) {
-    HeadlessRunner runner(*engine_);
-    runner.advance(seconds);
-}
-
-void EngineFixture::settle() {
-    HeadlessRunner runner(*engine_);
-    runner.settle();
-}
-
-SceneObject* EngineFixture::find(const std::string& path) {
-    Scene* s = engine_->scenes().active();
-    return s ? s->find(path) : nullptr;
-}
-
-void EngineFixture::tap(const std::string& path) {
-    SceneObject* o = find(path);
-    if (!o) throw std::runtime_error("no object at " + path);
-    Rect r = o->localRect();
-    Vec2 c = o->worldMatrix().apply((r.min + r.max) * 0.5f);
-    engine_->pointer().pointerMove(c);
-    engine_->pointer().pointerDown(c);
-    settle();
-    engine_->pointer().pointerUp(c);
-    settle();
-}
-
-void EngineFixture::restart() {
-    engine_.reset();
-    makeEngine();
+    prepare(engine());
 }
 
 }  // namespace qm::test

@@ -1,64 +1,20 @@
 #pragma once
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
-#include "engine/engine.hpp"
-#include "engine/scene/scene.hpp"
+#include "support/engine/engine_test.hpp"
 
 namespace qm::test {
 
-// A headless game engine on a fresh temporary data folder, with virtual time.
-class EngineFixture : public ::testing::Test {
+// A headless game engine on a fresh temporary data folder, with virtual time: every component
+// of the game is known and the scene list is the game's.
+class EngineFixture : public EngineTest {
   protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    Engine& engine() { return *engine_; }
-    const std::string& dataDir() const { return dataDir_; }
-    Scene& scene();
-
     // The scene list the game uses for an edition: {"Loader", "Main"} or {"Loader", "MainDU"}.
     void setEdition(bool dutch);
-    // What the device says its language is ("tr", "fr"); empty for none.
-    void setDeviceLanguage(const std::string& code);
 
-    // Builds a scene from scene-file JSON text and makes it active; it may include the game's
-    // object files ("main/play_area.json") and styles. Throws with the loader's message on errors.
-    Scene& loadSceneJson(const std::string& sceneJson);
-    // Loads a scene file from the assets folder and makes it active.
-    Scene& loadScene(const std::string& name);
-
-    // Moves virtual time forward in 1/60 s frames.
-    void advance(double seconds);
-    // A frame that moves no time (delivers input, runs updates).
-    void settle();
-    // Presses and releases the pointer on the object at a path.
-    void tap(const std::string& path);
-    SceneObject* find(const std::string& path);
-
-    // A relaunch: the engine goes away and a new one opens the same data folder.
-    void restart();
-
-    EngineConfig config_;
+    void registerComponents() override;
+    void prepare(Engine& engine) override;
 
   private:
-    void makeEngine();
-    std::unique_ptr<Engine> engine_;
-    std::string dataDir_;
     bool dutch_ = false;
-};
-
-// A temporary folder removed when the object goes.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
 };
 
 }  // namespace qm::test

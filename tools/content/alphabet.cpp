@@ -1,5 +1,7 @@
 #include "alphabet.hpp"
 
+#include "lang/letter_case.hpp"
+
 namespace qm::content {
 namespace {
 
@@ -123,16 +125,7 @@ char32_t Alphabet::lower(Lang lang, char32_t c) {
 }
 
 char32_t Alphabet::upper(Lang lang, char32_t c) {
-    if (c == U'i') return lang == Lang::TR ? U'İ' : U'I';
-    if (c == U'ı') return U'I';
-    if (c >= U'a' && c <= U'z') return c - 32;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-    if (c == 0xFF) return 0x178;
-    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return (c % 2 == 1) ? c - 1 : c;
-    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c % 2 == 0) ? c - 1 : c;
-    if (c >= 0x430 && c <= 0x44F) return c - 32;
-    if (c >= 0x450 && c <= 0x45F) return c - 80;
-    return c;
+    return qm::upper(lang, c);
 }
 
 std::u32string Alphabet::lower(Lang lang, std::u32string_view text) {

@@ -4,9 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/lang.hpp"
+
 namespace qm::content {
 
-enum class Lang { TR, EN, ES, DE, RU, DU };
+using Lang = qm::Lang;
 
 struct LanguageInfo {
     Lang lang;

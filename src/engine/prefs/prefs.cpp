@@ -209,14 +209,17 @@ void Prefs::logFailure(std::string_view what) const {
     Log::warn("Prefs: " + std::string(what) + ": " + sqlite3_errmsg(db_));
 }
 
-Prefs::Type Prefs::typeOf(std::string_view key) const {
-    Resetter r{get_};
+bool Prefs::readRow(std::string_view key) const {
     bindKey(get_, key);
     int rc = sqlite3_step(get_);
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) logFailure("read of '" + std::string(key) + "' failed");
-        return Type::Absent;
-    }
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) logFailure("read of '" + std::string(key) + "' failed");
+    return false;
+}
+
+Prefs::Type Prefs::typeOf(std::string_view key) const {
+    Resetter r{get_};
+    if (!readRow(key)) return Type::Absent;
     switch (sqlite3_column_int(get_, 0)) {
         case kTypeInt:
             return Type::Int;
@@ -231,13 +234,7 @@ Prefs::Type Prefs::typeOf(std::string_view key) const {
 
 int Prefs::getInt(std::string_view key, int def) const {
     Resetter r{get_};
-    bindKey(get_, key);
-    int rc = sqlite3_step(get_);
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) logFailure("read of '" + std::string(key) + "' failed");
-        return def;
-    }
-    if (sqlite3_column_int(get_, 0) != kTypeInt) return def;
+    if (!readRow(key) || sqlite3_column_int(get_, 0) != kTypeInt) return def;
     const sqlite3_int64 stored = sqlite3_column_int64(get_, 1);
     if (stored > std::numeric_limits<int>::max() || stored < std::numeric_limits<int>::min()) {
         Log::warn("Prefs: '" + std::string(key) + "' holds " + std::to_string(stored) +
@@ -249,26 +246,14 @@ int Prefs::getInt(std::string_view key, int def) const {
 
 float Prefs::getFloat(std::string_view key, float def) const {
     Resetter r{get_};
-    bindKey(get_, key);
-    int rc = sqlite3_step(get_);
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) logFailure("read of '" + std::string(key) + "' failed");
-        return def;
-    }
-    if (sqlite3_column_int(get_, 0) != kTypeFloat) return def;
+    if (!readRow(key) || sqlite3_column_int(get_, 0) != kTypeFloat) return def;
     // Stored as the double of the float, so this gives back the very same float.
     return static_cast<float>(sqlite3_column_double(get_, 1));
 }
 
 std::string Prefs::getString(std::string_view key, std::string_view def) const {
     Resetter r{get_};
-    bindKey(get_, key);
-    int rc = sqlite3_step(get_);
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) logFailure("read of '" + std::string(key) + "' failed");
-        return std::string(def);
-    }
-    if (sqlite3_column_int(get_, 0) != kTypeString) return std::string(def);
+    if (!readRow(key) || sqlite3_column_int(get_, 0) != kTypeString) return std::string(def);
     const auto* text = static_cast<const char*>(sqlite3_column_blob(get_, 1));
     int n = sqlite3_column_bytes(get_, 1);
     return text ? std::string(text, static_cast<size_t>(n)) : std::string();

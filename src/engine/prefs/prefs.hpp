@@ -73,6 +73,9 @@ class Prefs {
   private:
     Prefs() = default;
     bool prepare(std::string* error);
+    // Steps the read statement for a key: true when the key has a row, whose type and value
+    // the caller takes from the statement before resetting it (a failed read is logged).
+    bool readRow(std::string_view key) const;
     bool setValue(std::string_view key, Type type, sqlite3_stmt* bound);
     void logFailure(std::string_view what) const;
 

@@ -1,42 +1,72 @@
 #include "engine/scene/field_reader.hpp"
 
+#include <algorithm>
+
 namespace qm {
 
 using nlohmann::json;
+
+nlohmann::json::const_iterator FieldReader::find(const char* name) const {
+    auto it = entry_.find(name);
+    // Only keys the entry has can go unread; their names live as long as the entry.
+    if (it != entry_.end()) read_.push_back(&it.key());
+    return it;
+}
+
+bool FieldReader::has(const char* name) const {
+    return find(name) != entry_.end();
+}
+
+std::vector<std::string> FieldReader::unreadFields() const {
+    std::vector<std::string> out;
+    if (!entry_.is_object()) return out;
+    for (auto it = entry_.begin(); it != entry_.end(); ++it)
+        if (it.key() != "type" && std::find(read_.begin(), read_.end(), &it.key()) == read_.end())
+            out.push_back(it.key());
+    return out;
+}
 
 void FieldReader::typeError(const char* name, const char* expected) {
     errors_.push_back(std::string("field '") + name + "' must be " + expected);
 }
 
-void FieldReader::field(const char* name, int& out) {
-    auto it = entry_.find(name);
+// Any number fits a numeric field; the conversion is the one nlohmann's get<T> makes.
+template <class T>
+void FieldReader::number(const char* name, T& out) {
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (it->is_number())
-        out = it->get<int>();
+        out = it->get<T>();
     else
         typeError(name, "a number");
+}
+
+template <class T>
+void FieldReader::numbers(const char* name, std::vector<T>& out) {
+    auto it = find(name);
+    if (it == entry_.end()) return;
+    if (!it->is_array()) return typeError(name, "a list of numbers");
+    out.clear();
+    for (auto& v : *it) {
+        if (!v.is_number()) return typeError(name, "a list of numbers");
+        out.push_back(v.get<T>());
+    }
+}
+
+void FieldReader::field(const char* name, int& out) {
+    number(name, out);
 }
 
 void FieldReader::field(const char* name, float& out) {
-    auto it = entry_.find(name);
-    if (it == entry_.end()) return;
-    if (it->is_number())
-        out = it->get<float>();
-    else
-        typeError(name, "a number");
+    number(name, out);
 }
 
 void FieldReader::field(const char* name, double& out) {
-    auto it = entry_.find(name);
-    if (it == entry_.end()) return;
-    if (it->is_number())
-        out = it->get<double>();
-    else
-        typeError(name, "a number");
+    number(name, out);
 }
 
 void FieldReader::field(const char* name, bool& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (it->is_boolean())
         out = it->get<bool>();
@@ -47,7 +77,7 @@ void FieldReader::field(const char* name, bool& out) {
 }
 
 void FieldReader::field(const char* name, std::string& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (it->is_string())
         out = it->get<std::string>();
@@ -56,7 +86,7 @@ void FieldReader::field(const char* name, std::string& out) {
 }
 
 void FieldReader::field(const char* name, Vec2& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number())
         out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
@@ -67,14 +97,14 @@ void FieldReader::field(const char* name, Vec2& out) {
 }
 
 void FieldReader::field(const char* name, Color& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (!it->is_string() || !Color::parse(it->get<std::string>().c_str(), out))
         typeError(name, "a colour \"#rrggbb\" or \"#rrggbbaa\"");
 }
 
 void FieldReader::field(const char* name, std::vector<std::string>& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (!it->is_array()) return typeError(name, "a list of texts");
     out.clear();
@@ -85,25 +115,11 @@ void FieldReader::field(const char* name, std::vector<std::string>& out) {
 }
 
 void FieldReader::field(const char* name, std::vector<int>& out) {
-    auto it = entry_.find(name);
-    if (it == entry_.end()) return;
-    if (!it->is_array()) return typeError(name, "a list of numbers");
-    out.clear();
-    for (auto& v : *it) {
-        if (!v.is_number()) return typeError(name, "a list of numbers");
-        out.push_back(v.get<int>());
-    }
+    numbers(name, out);
 }
 
 void FieldReader::field(const char* name, std::vector<float>& out) {
-    auto it = entry_.find(name);
-    if (it == entry_.end()) return;
-    if (!it->is_array()) return typeError(name, "a list of numbers");
-    out.clear();
-    for (auto& v : *it) {
-        if (!v.is_number()) return typeError(name, "a list of numbers");
-        out.push_back(v.get<float>());
-    }
+    numbers(name, out);
 }
 
 void FieldReader::pushPath(const char* name, const std::string& path, bool optional,
@@ -113,7 +129,7 @@ void FieldReader::pushPath(const char* name, const std::string& path, bool optio
 
 void FieldReader::pushRef(const char* name, bool optional,
                           std::function<bool(SceneObject*)> assign) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) {
         pushPath(name, std::string("@") + name, optional, std::move(assign));
     } else if (it->is_null()) {
@@ -134,7 +150,7 @@ void FieldReader::ref(const char* name, SceneObject*& out, bool optional) {
 
 void FieldReader::forEachListPath(const char* name,
                                   const std::function<void(const std::string&, size_t)>& fn) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end()) return;
     if (!it->is_array()) return typeError(name, "a list of paths");
     size_t i = 0;
@@ -156,7 +172,7 @@ void FieldReader::refList(const char* name, std::vector<SceneObject*>& out) {
 }
 
 void FieldReader::handler(const char* name, HandlerBinding& out) {
-    auto it = entry_.find(name);
+    auto it = find(name);
     if (it == entry_.end() || it->is_null()) return;
     if (it->is_string()) {
         out.name = it->get<std::string>();

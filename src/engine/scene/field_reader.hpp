@@ -33,8 +33,12 @@ class FieldReader {
 
     explicit FieldReader(const nlohmann::json& entry) : entry_(entry) {}
 
-    bool has(const char* name) const { return entry_.contains(name); }
+    // Asking whether a field is there counts as reading it.
+    bool has(const char* name) const;
     const nlohmann::json& raw() const { return entry_; }
+    // The fields of the entry that nothing asked for ("type" aside): a misspelt name, or a
+    // field this component does not have.
+    std::vector<std::string> unreadFields() const;
 
     void field(const char* name, int& out);
     void field(const char* name, float& out);
@@ -84,12 +88,18 @@ class FieldReader {
                   std::function<bool(SceneObject*)> assign);
     void forEachListPath(const char* name,
                          const std::function<void(const std::string&, size_t)>& fn);
+    nlohmann::json::const_iterator find(const char* name) const;
     void typeError(const char* name, const char* expected);
+    template <class T>
+    void number(const char* name, T& out);
+    template <class T>
+    void numbers(const char* name, std::vector<T>& out);
 
     const nlohmann::json& entry_;
     std::vector<PendingRef> refs_;
     std::vector<PendingHandler> handlers_;
     std::vector<std::string> errors_;
+    mutable std::vector<const std::string*> read_;  // keys of entry_ asked for
 };
 
 }  // namespace qm

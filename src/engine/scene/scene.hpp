@@ -47,6 +47,11 @@ class Scene {
     SceneObject* instantiate(const std::string& templateName, SceneObject* parent);
     SceneObject* instantiate(const SceneObject& original, SceneObject* parent);
 
+    // What the loader found in the file but nothing reads (misspelt keys, stray fields), one
+    // line each naming file and object; the scene tests require it to be empty.
+    const std::vector<std::string>& loadWarnings() const { return loadWarnings_; }
+    void addLoadWarning(std::string text) { loadWarnings_.push_back(std::move(text)); }
+
     // Called by the loader: remember the definition an object was built from.
     void rememberDefinition(const SceneObject& object, std::shared_ptr<const nlohmann::json> def);
 
@@ -76,6 +81,7 @@ class Scene {
     HandlerRegistry handlers_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> templates_;
     std::unordered_map<const SceneObject*, std::shared_ptr<const nlohmann::json>> definitions_;
+    std::vector<std::string> loadWarnings_;
     std::vector<SceneObject*> pendingDestroy_;
     std::vector<Component*> frameComponents_;
     bool tornDown_ = false;

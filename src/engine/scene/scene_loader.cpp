@@ -42,6 +42,27 @@ bool fail(BuildContext& ctx, const std::string& object, const std::string& messa
     return false;
 }
 
+// Something in the file that nothing reads: the scene still loads, but a misspelt key would
+// otherwise do nothing without a word.
+void warn(Scene& scene, const std::string& file, const std::string& object,
+          const std::string& message) {
+    std::string text = SceneLoadError{file, object, message}.text();
+    Log::warn(text);
+    scene.addLoadWarning(std::move(text));
+}
+
+constexpr const char* kObjectKeys[] = {"name",       "active",  "anchor", "anchorMin", "anchorMax",
+                                       "position",   "size",    "pivot",  "scale",     "rotation",
+                                       "color",      "alpha",   "use",    "include",   "templates",
+                                       "components", "children"};
+constexpr const char* kSceneKeys[] = {"name",          "screen",    "lenientHandlers",
+                                      "templateFiles", "templates", "root"};
+
+template <size_t N>
+bool known(const char* const (&keys)[N], const std::string& key) {
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
 std::string dirOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -174,6 +195,14 @@ SceneObject* build(BuildContext& ctx, const json& rawDef, SceneObject* parent) {
         obj->setName(nameIt->get<std::string>());
     }
     where = obj->path();
+    for (auto& [key, value] : def.items())
+        if (!known(kObjectKeys, key)) warn(ctx.scene, ctx.file, where, "unknown key '" + key + "'");
+
+    // Templates an object file brings for its own repeated objects; the whole scene sees them.
+    if (auto it = def.find("templates"); it != def.end()) {
+        if (!it->is_object()) return fail(ctx, where, "\"templates\" must be an object"), nullptr;
+        for (auto& [k, v] : it->items()) ctx.scene.addTemplate(k, v);
+    }
 
     RectTransform& rt = obj->rect();
     Vec2 anchor = rt.anchorMin;
@@ -221,6 +250,8 @@ SceneObject* build(BuildContext& ctx, const json& rawDef, SceneObject* parent) {
             c.readFields(*reader);
             if (!reader->errors().empty())
                 return fail(ctx, where, type + ": " + reader->errors().front()), nullptr;
+            for (const std::string& field : reader->unreadFields())
+                warn(ctx.scene, ctx.file, where, type + " does not read field '" + field + "'");
             ctx.pending.push_back({obj, std::move(reader)});
         }
     }
@@ -339,6 +370,8 @@ std::unique_ptr<Scene> SceneLoader::loadJson(Engine& engine, const json& doc,
         return nullptr;
     }
     auto scene = std::make_unique<Scene>(engine, name, screen);
+    for (auto& [key, value] : doc.items())
+        if (!known(kSceneKeys, key)) warn(*scene, fileLabel, "", "unknown key '" + key + "'");
     // Shared templates (the game's styles) come first; the scene's own may add to them.
     if (auto it = doc.find("templateFiles"); it != doc.end()) {
         if (!it->is_array()) {

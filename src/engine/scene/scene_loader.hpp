@@ -33,8 +33,12 @@ struct SceneLoadError {
 //     "use": "templateName",          (start from a template; this object's keys override it;
 //                                       its components merge with the template's by type)
 //     "include": "main/menu.json",    (the object lives in a file of its own beside the scene)
+//     "templates": { ... },           (templates for the repeated objects of this object file,
+//                                       added to the scene's before the object is built)
 //     "components": [ { "type": "Button", "onClick": "GameButtonsManager.ipucu", ... } ],
 //     "children": [ ...objects... ] }
+// A key the loader does not know, or a component field the component does not read, loads
+// with a warning (logged, and kept in Scene::loadWarnings) instead of passing in silence.
 class SceneLoader {
   public:
     // Parses and builds the scene in two passes: objects and fields, then references and

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 
 namespace qm {
@@ -58,7 +59,7 @@ std::string LocalAnalytics::path() const {
 }
 
 void LocalAnalytics::logEvent(const std::string& name, const AnalyticsParams& params) {
-    try {
+    logFailure(Log::Level::Warn, "analytics: event \"" + name + "\" was not recorded: ", [&] {
         if (name.empty()) {
             Log::warn("analytics: an event without a name was dropped");
             return;
@@ -80,11 +81,7 @@ void LocalAnalytics::logEvent(const std::string& name, const AnalyticsParams& pa
         }
         failureNoted_ = false;
         Log::debug("analytics: " + name);
-    } catch (const std::exception& e) {
-        Log::warn(std::string("analytics: event \"") + name + "\" was not recorded: " + e.what());
-    } catch (...) {
-        Log::warn("analytics: event \"" + name + "\" was not recorded");
-    }
+    });
 }
 
 }  // namespace qm

@@ -1,4 +1,4 @@
-#include "support/full_disk_vfs.hpp"
+#include "support/engine/full_disk_vfs.hpp"
 
 #include <sqlite3.h>
 
