@@ -3,6 +3,7 @@
 #include "engine/scene/component_registry.hpp"
 #include "game/fbase_manager.hpp"
 #include "services/event_controller.hpp"
+#include "services/social_share_manager.hpp"
 #include "services/ump_manager.hpp"
 
 namespace qm {
@@ -12,6 +13,7 @@ void registerServicesComponents() {
     r.add<FBaseManager>();
     r.add<UMPManager>();
     r.add<EventController>();
+    r.add<SocialShareManager>();
 }
 
 }  // namespace qm

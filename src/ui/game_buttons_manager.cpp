@@ -7,10 +7,14 @@
 #include "engine/engine.hpp"
 #include "engine/keys/key_input.hpp"
 #include "engine/log/log.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/handler_registry.hpp"
 #include "engine/scene/scene.hpp"
+#include "engine/scene/scene_manager.hpp"
 #include "engine/scene/scene_object.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/label.hpp"
 #include "game/animation_manager.hpp"
 #include "game/global_manager.hpp"
 #include "game/ipucu_manager.hpp"
@@ -18,6 +22,7 @@
 #include "persistence/perm_data.hpp"
 #include "ranks/score_manager.hpp"
 #include "services/admost_manager.hpp"
+#include "services/outside_links.hpp"
 #include "services/service_settings.hpp"
 
 namespace qm {
@@ -60,7 +65,8 @@ void GameButtonsManager::readFields(FieldReader& f) {
              {"digeroyunlarPanel", &digeroyunlarPanel},
              {"consent", &consent},
              {"hanefinishPanel", &hanefinishPanel},
-             {"hanefinish2Panel", &hanefinish2Panel}})
+             {"hanefinish2Panel", &hanefinish2Panel},
+             {"shareSheet", &shareSheet}})
         f.ref(name, *slot, true);
 }
 
@@ -79,6 +85,29 @@ void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "backToMain", [this] { backToMain(); });
     h.add(*this, "rateUs", [this] { rateUs(); });
     h.add(*this, "closeRateUs", [this] { closeRateUs(); });
+    h.add(*this, "openQuitPanelMain", [this] { openQuitPanelMain(); });
+    h.add(*this, "quitYesMain", [this] { quitYesMain(); });
+    h.add(*this, "openSettings", [this] { openSettings(); });
+    h.add(*this, "closeSettings", [this] { closeSettings(); });
+    h.add(*this, "languageShow", [this] { languageShow(); });
+    h.add(*this, "languageClose", [this] { languageClose(); });
+    for (const char* code : {"TR", "EN", "ES", "DE", "RU", "DU"})
+        h.add(*this, std::string("languageGo") + code, [this, code] { languageGo(code); });
+    h.add(*this, "consentShow", [this] { consentShow(); });
+    h.add(*this, "consentYes", [this] { consentYes(); });
+    h.add(*this, "consentNo", [this] { consentNo(); });
+    h.add(*this, "privacyPolicyOrvan", [this] { privacyPolicyOrvan(); });
+    h.add(*this, "termsAndConditionOrvan", [this] { termsAndConditionOrvan(); });
+    h.add(*this, "openLicence", [this] { openLicence(); });
+    h.add(*this, "openFacebook", [this] { openFacebook(); });
+    h.add(*this, "openInstagram", [this] { openInstagram(); });
+    h.add(*this, "goToInstagram", [this] { goToInstagram(); });
+    h.add(*this, "openTwitter", [this] { openTwitter(); });
+    h.add(*this, "openPrivateAdLink", [this] { openPrivateAdLink(); });
+    h.add(*this, "SendEmail", [this] { SendEmail(); });
+    h.add(*this, "openDigeroyunlarPanel", [this] { openDigeroyunlarPanel(); });
+    h.add(*this, "closeDigeroyunlarPanel", [this] { closeDigeroyunlarPanel(); });
+    h.add(*this, "closeGamePopup", [this] { closeGamePopup(); });
 }
 
 void GameButtonsManager::rateUs() {
@@ -88,12 +117,7 @@ void GameButtonsManager::rateUs() {
         gm->permData->setRatedUs();
         gm->permData->rateUsClicked = true;
     }
-    std::string page = ServiceSettings::load().getString("storePageUrl");
-    if (page.empty()) {
-        Log::info("rate us: no store page is set (\"storePageUrl\")");
-    } else if (!Device::openUrl(page)) {
-        Log::warn("rate us: the store page cannot be opened");
-    }
+    OutsideLinks::open("storePageUrl");
 }
 
 void GameButtonsManager::closeRateUs() {
@@ -115,6 +139,7 @@ void GameButtonsManager::start() {
     otherPanels_.clear();
     for (const char* name : kOtherPanels)
         if (SceneObject* o = scene().findByName(name)) otherPanels_.push_back(o);
+    fillOtherGames();
     engine().keys().addListener(this, [this](const KeyEvent& e) {
         if (e.kind == KeyEvent::Kind::Back) quitAction(true);
     });
@@ -185,7 +210,8 @@ void GameButtonsManager::closeEndSet() {
 void GameButtonsManager::quitAction(bool byBackButton) {
     GlobalManager* gm = GlobalManager::instance;
     std::vector<SceneObject*> plain = otherPanels_;
-    for (SceneObject* o : {savePanel, bizeYazinPanel, rateUsPanel, settings, language})
+    for (SceneObject* o : {savePanel, bizeYazinPanel, rateUsPanel, settings, language, consent,
+                           digeroyunlarPanel, shareSheet})
         plain.push_back(o);
     if (gm) plain.push_back(gm->gameInfoBox);
     SceneObject* hane = gm ? gm->haneScreen : nullptr;
@@ -282,6 +308,153 @@ void GameButtonsManager::backToMain() {
     hide(gm->inboxScreen);
     hide(gm->bilgiDeposuScreen);
     hide(bizeYazinPanel);
+}
+
+// --- the main menu's exit question ---
+
+void GameButtonsManager::openQuitPanelMain() {
+    show(quitpanelMain);
+}
+
+void GameButtonsManager::quitYesMain() {
+    hide(quitpanelMain);
+    Log::info("the player leaves the game");
+    engine().requestQuit();
+}
+
+// --- settings, language and consent ---
+
+void GameButtonsManager::openSettings() {
+    show(settings);
+}
+
+void GameButtonsManager::closeSettings() {
+    hide(settings);
+}
+
+void GameButtonsManager::languageShow() {
+    show(language);
+}
+
+void GameButtonsManager::languageClose() {
+    hide(language);
+}
+
+void GameButtonsManager::languageGo(const std::string& code) {
+    // The position of the old language is already stored after every answer; the loader
+    // rebuilds everything from the stored state in the new language.
+    engine().prefs().setString(language_rules::kStoredCodeKey, code);
+    Log::info("language changed to " + code + "; restarting");
+    engine().scenes().loadAsync("Loader");
+}
+
+void GameButtonsManager::consentShow() {
+    show(consent);
+}
+
+void GameButtonsManager::consentAnswer(int value) {
+    hide(consent);
+    GlobalManager* gm = GlobalManager::instance;
+    if (gm && gm->permData) gm->permData->setConsent(value);
+    if (gm && gm->admostManager) gm->admostManager->init();
+}
+
+// --- outside links ---
+
+void GameButtonsManager::privacyPolicyOrvan() {
+    OutsideLinks::open("privacyPageUrl");
+}
+
+void GameButtonsManager::termsAndConditionOrvan() {
+    ServiceSettings s = ServiceSettings::load();
+    // The terms live on the privacy page unless the install names a page of their own.
+    OutsideLinks::open(s, s.has("termsPageUrl") ? "termsPageUrl" : "privacyPageUrl");
+}
+
+void GameButtonsManager::openLicence() {
+    OutsideLinks::open("licencePageUrl");
+}
+
+void GameButtonsManager::openFacebook() {
+    if (GlobalManager* gm = GlobalManager::instance) gm->logEvent("c_click_facebook");
+    OutsideLinks::open("facebookPageUrl");
+}
+
+void GameButtonsManager::openInstagram() {
+    if (GlobalManager* gm = GlobalManager::instance) gm->logEvent("c_click_instagram");
+    goToInstagram();
+}
+
+void GameButtonsManager::goToInstagram() {
+    OutsideLinks::open("instagramPageUrl");
+}
+
+void GameButtonsManager::openTwitter() {
+    if (GlobalManager* gm = GlobalManager::instance) gm->logEvent("c_click_twitter");
+    // No page unless the install names one.
+    ServiceSettings s = ServiceSettings::load();
+    if (!OutsideLinks::address(s, "twitterPageUrl").empty())
+        OutsideLinks::open(s, "twitterPageUrl");
+}
+
+void GameButtonsManager::SendEmail() {
+    ServiceSettings s = ServiceSettings::load();
+    std::string address = OutsideLinks::address(s, "contactAddress");
+    if (address.empty()) {
+        Log::info("no contact address is set (\"contactAddress\")");
+        return;
+    }
+    if (!Device::openUrl(OutsideLinks::mailto(address, "Contact - Quillmere", "")))
+        Log::warn("the mail program cannot be opened");
+}
+
+// --- the maker's other games ---
+
+void GameButtonsManager::fillOtherGames() {
+    if (!digeroyunlarPanel) return;
+    SceneObject* list = digeroyunlarPanel->findPath("box/list");
+    SceneObject* entry = list ? list->findChild("gameEntry") : nullptr;
+    SceneObject* empty = digeroyunlarPanel->findPath("box/digerOyunYok");
+    nlohmann::json games = ServiceSettings::load().getJson("otherGames");
+    int shown = 0;
+    if (list && entry && games.is_array()) {
+        for (const nlohmann::json& g : games) {
+            if (!g.is_object() || !g.value("name", nlohmann::json()).is_string() ||
+                !g.value("url", nlohmann::json()).is_string()) {
+                Log::warn("settings: an entry of \"otherGames\" needs a name and a url");
+                continue;
+            }
+            SceneObject* card = scene().instantiate(*entry, list);
+            card->setActive(true);
+            if (auto* label = card->getComponentInChildren<Label>())
+                label->setText(g["name"].get<std::string>());
+            if (auto* button = card->getComponent<Button>()) {
+                int at = shown;
+                button->addListener(ButtonEvent::Click, [this, at](Button&) { openOtherGame(at); });
+            }
+            otherGames_.push_back(g["url"].get<std::string>());
+            ++shown;
+        }
+    }
+    if (empty) empty->setActive(shown == 0);
+}
+
+void GameButtonsManager::openDigeroyunlarPanel() {
+    show(digeroyunlarPanel);
+}
+
+void GameButtonsManager::closeDigeroyunlarPanel() {
+    hide(digeroyunlarPanel);
+}
+
+void GameButtonsManager::openOtherGame(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= otherGames_.size()) return;
+    if (!Device::openUrl(otherGames_[static_cast<size_t>(index)]))
+        Log::warn("the store page of another game cannot be opened");
+}
+
+void GameButtonsManager::closeGamePopup() {
+    if (GlobalManager* gm = GlobalManager::instance) hide(gm->gameInfoBox);
 }
 
 }  // namespace qm

@@ -37,6 +37,8 @@ class GameButtonsManager : public Component {
     SceneObject* consent = nullptr;
     SceneObject* hanefinishPanel = nullptr;
     SceneObject* hanefinish2Panel = nullptr;
+    // The share sheet of SocialShareManager; the back key closes it like the other panels.
+    SceneObject* shareSheet = nullptr;
 
     // --- play screen ---
     void nextLevel();
@@ -57,6 +59,37 @@ class GameButtonsManager : public Component {
     void closeRateUs();
     void quitNoMain(SceneObject* panel) { quitNo(panel); }
     void closePanel(SceneObject* panel) { quitNo(panel); }
+    // The main menu's exit button asks first; "yes" ends the game.
+    void openQuitPanelMain();
+    void quitYesMain();
+
+    // --- settings, language and consent ---
+    void openSettings();
+    void closeSettings();
+    void languageShow();
+    void languageClose();
+    // Stores the code and restarts through the loader, which opens the scene of that language.
+    void languageGo(const std::string& code);
+    void consentShow();
+    void consentYes() { consentAnswer(1); }
+    void consentNo() { consentAnswer(0); }
+
+    // --- outside links (each address is a setting) ---
+    void privacyPolicyOrvan();
+    void termsAndConditionOrvan();
+    void openLicence();
+    void openFacebook();
+    void openInstagram();
+    void goToInstagram();
+    void openTwitter();
+    void openPrivateAdLink() {}
+    // The mail program with a message to the game's contact address.
+    void SendEmail();
+    void openDigeroyunlarPanel();
+    void closeDigeroyunlarPanel();
+    // An entry of the other-games panel: the store page of the game at that position.
+    void openOtherGame(int index);
+    void closeGamePopup();
 
     // --- screens of the main menu ---
     void haneScreen();
@@ -70,6 +103,8 @@ class GameButtonsManager : public Component {
     SceneObject* backOfMain() const;
     SceneObject* mainScreenObject() const;
     void showCornerButtons(bool show);
+    void consentAnswer(int value);
+    void fillOtherGames();
 
   private:
     // A panel named by a button's argument: a path, "@name", or a plain object name.
@@ -77,6 +112,8 @@ class GameButtonsManager : public Component {
 
     // Panels of other managers that the back key closes, found by name at start.
     std::vector<SceneObject*> otherPanels_;
+    // Store pages of the other-games panel's entries, in order.
+    std::vector<std::string> otherGames_;
 };
 
 }  // namespace qm
