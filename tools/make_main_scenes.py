@@ -281,8 +281,9 @@ share_sheet = modal("shareSheet", 600, "shareTitle", "PAYLAŞ", [
            {"handler": "SocialShareManager.shareVia", "arg": "email"}, kind="secondary",
            role="body"),
 ], "SocialShareManager.closeShareSheet")
-share_sheet["children"][1]["children"][-1]["components"].append(
-    {"type": "AutoDisable", "disableAfterSeconds": 2})
+for o in share_sheet["children"][1]["children"]:
+    if o["name"] == "shareCopied":
+        o["components"].append({"type": "AutoDisable", "disableAfterSeconds": 2})
 
 # The play screen's own bar: diamonds and the way back to the main menu.
 # It sits in the bottom-left corner, clear of the house caption and the letter wheel.
