@@ -317,6 +317,8 @@ def controller():
         {"type": "PlayHelpManager"},
         {"type": "PlayerOptions"},
         {"type": "SocialShareManager"},
+        {"type": "AdjustManager"},
+        {"type": "AnalyticsUploader"},
         {"type": "Optim"},
     ]
     comps += [{"type": "IpucuManager"}, {"type": "LetterControl", "player": "@letterPlayer"}]

@@ -2,6 +2,8 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "game/fbase_manager.hpp"
+#include "services/adjust_manager.hpp"
+#include "services/analytics/analytics_uploader.hpp"
 #include "services/event_controller.hpp"
 #include "services/social_share_manager.hpp"
 #include "services/ump_manager.hpp"
@@ -14,6 +16,8 @@ void registerServicesComponents() {
     r.add<UMPManager>();
     r.add<EventController>();
     r.add<SocialShareManager>();
+    r.add<AdjustManager>();
+    r.add<AnalyticsUploader>();
 }
 
 }  // namespace qm

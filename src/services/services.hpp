@@ -6,6 +6,7 @@ namespace qm {
 class RemoteConfigService;
 class ConsentService;
 class AnalyticsService;
+class AttributionService;
 class ServiceSettings;
 
 // The outside services the game talks to, one instance of each. The app installs the local
@@ -21,6 +22,7 @@ class Services {
     static RemoteConfigService& remoteConfig();
     static ConsentService& consent();
     static AnalyticsService& analytics();
+    static AttributionService& attribution();
 
     // Replace one service; returns a reference to the installed object for tests to steer.
     template <class T>
@@ -42,7 +44,15 @@ class Services {
         return ref;
     }
 
+    template <class T>
+    static T& setAttribution(std::unique_ptr<T> s) {
+        T& ref = *s;
+        putAttribution(std::move(s));
+        return ref;
+    }
+
   private:
+    static void putAttribution(std::unique_ptr<AttributionService> s);
     static void putRemoteConfig(std::unique_ptr<RemoteConfigService> s);
     static void putConsent(std::unique_ptr<ConsentService> s);
     static void putAnalytics(std::unique_ptr<AnalyticsService> s);
