@@ -318,6 +318,7 @@ def controller():
         {"type": "PlayerOptions"},
         {"type": "SocialShareManager"},
         {"type": "AdjustManager"},
+        {"type": "FBManager"},
         {"type": "AnalyticsUploader"},
         {"type": "Optim"},
     ]

@@ -5,6 +5,7 @@
 #include "services/consent/local_consent.hpp"
 #include "services/remote_config/local_remote_config.hpp"
 #include "services/service_settings.hpp"
+#include "services/social/local_social.hpp"
 
 namespace qm {
 
@@ -15,6 +16,7 @@ struct Held {
     std::unique_ptr<ConsentService> consent;
     std::unique_ptr<AnalyticsService> analytics;
     std::unique_ptr<AttributionService> attribution;
+    std::unique_ptr<SocialService> social;
 };
 
 Held& held() {
@@ -36,6 +38,7 @@ void Services::installLocal(const ServiceSettings& settings) {
     held().consent = std::make_unique<LocalConsent>(settings.consentRequired());
     held().analytics = std::make_unique<LocalAnalytics>();
     held().attribution = std::make_unique<LocalAttribution>();
+    held().social = std::make_unique<LocalSocial>();
 }
 
 void Services::reset() {
@@ -43,6 +46,7 @@ void Services::reset() {
     held().consent.reset();
     held().analytics.reset();
     held().attribution.reset();
+    held().social.reset();
 }
 
 RemoteConfigService& Services::remoteConfig() {
@@ -63,6 +67,15 @@ AnalyticsService& Services::analytics() {
 AttributionService& Services::attribution() {
     if (!held().attribution) held().attribution = std::make_unique<LocalAttribution>();
     return *held().attribution;
+}
+
+SocialService& Services::social() {
+    if (!held().social) held().social = std::make_unique<LocalSocial>();
+    return *held().social;
+}
+
+void Services::putSocial(std::unique_ptr<SocialService> s) {
+    held().social = std::move(s);
 }
 
 void Services::putAttribution(std::unique_ptr<AttributionService> s) {

@@ -7,6 +7,7 @@ class RemoteConfigService;
 class ConsentService;
 class AnalyticsService;
 class AttributionService;
+class SocialService;
 class ServiceSettings;
 
 // The outside services the game talks to, one instance of each. The app installs the local
@@ -23,6 +24,7 @@ class Services {
     static ConsentService& consent();
     static AnalyticsService& analytics();
     static AttributionService& attribution();
+    static SocialService& social();
 
     // Replace one service; returns a reference to the installed object for tests to steer.
     template <class T>
@@ -51,7 +53,15 @@ class Services {
         return ref;
     }
 
+    template <class T>
+    static T& setSocial(std::unique_ptr<T> s) {
+        T& ref = *s;
+        putSocial(std::move(s));
+        return ref;
+    }
+
   private:
+    static void putSocial(std::unique_ptr<SocialService> s);
     static void putAttribution(std::unique_ptr<AttributionService> s);
     static void putRemoteConfig(std::unique_ptr<RemoteConfigService> s);
     static void putConsent(std::unique_ptr<ConsentService> s);

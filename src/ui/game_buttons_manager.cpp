@@ -42,8 +42,9 @@ void show(SceneObject* o) {
 }
 
 // Panels that belong to other managers; the back key closes them too.
-constexpr const char* kOtherPanels[] = {"diamondArea",     "diamondAreaADS", "giftInfo",
-                                        "bfNoInternetBox", "nickArea",       "scoreboardArea"};
+constexpr const char* kOtherPanels[] = {"diamondArea",      "diamondAreaADS",  "giftInfo",
+                                        "bfNoInternetBox",  "nickArea",        "scoreboardArea",
+                                        "askFriendInfoBox", "adNotLoadedPanel"};
 
 }  // namespace
 

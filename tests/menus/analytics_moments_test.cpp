@@ -1,5 +1,6 @@
 // The analytics vocabulary at its moments in the real scenes: what a player does, and the
 // events and attribution tokens that follow.
+#include <algorithm>
 #include <functional>
 
 #include "menus/menu_fixture.hpp"
@@ -92,6 +93,9 @@ TEST_F(AnalyticsMomentsTest, EachMomentSendsItsEvents) {
         advance(4.1);
         gm = GlobalManager::instance;
         perm = gm->permData;
+        // Every scene load tells the social network the app was opened, once.
+        auto names = analytics->names();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "app_activation"), 1);
         analytics->events.clear();
         m.act();
         settle();
