@@ -14,10 +14,12 @@
 #include "engine/scene/scene_manager.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
 #include "engine/ui/label.hpp"
 #include "game/animation_manager.hpp"
 #include "game/global_manager.hpp"
 #include "game/ipucu_manager.hpp"
+#include "lang/language_manager.hpp"
 #include "lang/language_rules.hpp"
 #include "persistence/perm_data.hpp"
 #include "ranks/score_manager.hpp"
@@ -90,6 +92,7 @@ void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "quitYesMain", [this] { quitYesMain(); });
     h.add(*this, "openSettings", [this] { openSettings(); });
     h.add(*this, "closeSettings", [this] { closeSettings(); });
+    h.add(*this, "settingsSoundToggle", [this] { settingsSoundToggle(); });
     h.add(*this, "languageShow", [this] { languageShow(); });
     h.add(*this, "languageClose", [this] { languageClose(); });
     for (const char* code : {"TR", "EN", "ES", "DE", "RU", "DU"})
@@ -326,7 +329,27 @@ void GameButtonsManager::quitYesMain() {
 // --- settings, language and consent ---
 
 void GameButtonsManager::openSettings() {
+    refreshSettingsSound();
     show(settings);
+}
+
+void GameButtonsManager::settingsSoundToggle() {
+    GlobalManager* gm = GlobalManager::instance;
+    if (gm && gm->permData) gm->permData->soundSet();
+    refreshSettingsSound();
+}
+
+void GameButtonsManager::refreshSettingsSound() {
+    GlobalManager* gm = GlobalManager::instance;
+    SceneObject* row = settings ? settings->findChild("soundSettingButton") : nullptr;
+    if (!row || !gm) return;
+    const bool on = gm->soundsOn();
+    if (SceneObject* t = row->findChild("soundSettingText"))
+        if (auto* label = t->getComponent<Label>())
+            label->setText(on ? LanguageManager::getAcik() : LanguageManager::getKapali());
+    if (SceneObject* i = row->findChild("soundSettingIcon"))
+        if (auto* image = i->getComponent<Image>())
+            image->setSprite(on ? "art/ui/sound_on.svg" : "art/ui/sound_off.svg");
 }
 
 void GameButtonsManager::closeSettings() {

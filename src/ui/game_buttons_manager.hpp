@@ -66,6 +66,8 @@ class GameButtonsManager : public Component {
     // --- settings, language and consent ---
     void openSettings();
     void closeSettings();
+    // The settings panel's own sound switch; it shows the state like the menu's toggle.
+    void settingsSoundToggle();
     void languageShow();
     void languageClose();
     // Stores the code and restarts through the loader, which opens the scene of that language.
@@ -104,6 +106,7 @@ class GameButtonsManager : public Component {
     SceneObject* mainScreenObject() const;
     void showCornerButtons(bool show);
     void consentAnswer(int value);
+    void refreshSettingsSound();
     void fillOtherGames();
 
   private:

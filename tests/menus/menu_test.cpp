@@ -75,6 +75,13 @@ TEST_F(MenuTest, SettingsLeadToLanguageAndConsent) {
         EXPECT_FALSE(active("@consent"));
         EXPECT_EQ(engine().prefs().getInt("consent", -1), stored);
     }
+    // The settings' sound switch and the menu's toggle show the same state.
+    for (auto [stored, word] : {std::pair{0, "OFF"}, {1, "ON"}}) {
+        tap("@soundSettingButton");
+        EXPECT_EQ(engine().prefs().getInt("sounds", -1), stored);
+        EXPECT_EQ(text("@soundSettingText"), word);
+        EXPECT_EQ(text("@soundStateText"), word);
+    }
     // The labels follow the language like the rest of the screen.
     EXPECT_EQ(text("@dilButton"), "Language");
     EXPECT_EQ(text("@izinEvet"), "YES");
