@@ -5,6 +5,7 @@
 #include "daily/daily_puzzle_manager.hpp"
 #include "engine/device/device.hpp"
 #include "engine/engine.hpp"
+#include "engine/http/http_client.hpp"
 #include "engine/keys/key_input.hpp"
 #include "engine/log/log.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -19,8 +20,10 @@
 #include "game/animation_manager.hpp"
 #include "game/global_manager.hpp"
 #include "game/ipucu_manager.hpp"
+#include "game/question_base.hpp"
 #include "lang/language_manager.hpp"
 #include "lang/language_rules.hpp"
+#include "persistence/data_remover.hpp"
 #include "persistence/perm_data.hpp"
 #include "ranks/score_manager.hpp"
 #include "services/admost_manager.hpp"
@@ -69,8 +72,11 @@ void GameButtonsManager::readFields(FieldReader& f) {
              {"consent", &consent},
              {"hanefinishPanel", &hanefinishPanel},
              {"hanefinish2Panel", &hanefinish2Panel},
-             {"shareSheet", &shareSheet}})
+             {"shareSheet", &shareSheet},
+             {"testArea", &testArea}})
         f.ref(name, *slot, true);
+    f.field("api", api);
+    f.field("getBasics", getBasics);
 }
 
 void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
@@ -112,6 +118,10 @@ void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "openDigeroyunlarPanel", [this] { openDigeroyunlarPanel(); });
     h.add(*this, "closeDigeroyunlarPanel", [this] { closeDigeroyunlarPanel(); });
     h.add(*this, "closeGamePopup", [this] { closeGamePopup(); });
+    h.add(*this, "startProcess", [this] { startProcess(); });
+    h.add(*this, "resetData", [this] { resetData(); });
+    h.add(*this, "sonHaneTest", [this] { sonHaneTest(); });
+    h.add(*this, "restart", [this] { restart(); });
 }
 
 void GameButtonsManager::rateUs() {
@@ -479,6 +489,62 @@ void GameButtonsManager::openOtherGame(int index) {
 
 void GameButtonsManager::closeGamePopup() {
     if (GlobalManager* gm = GlobalManager::instance) hide(gm->gameInfoBox);
+}
+
+// --- test operations ---
+
+void GameButtonsManager::onDestroy() {
+    if (connectionTest_) engine().http().cancel(connectionTest_);
+    connectionTest_ = 0;
+}
+
+void GameButtonsManager::startProcess() {
+    auto say = [this](const std::string& text) {
+        SceneObject* t = testArea ? testArea->findChild("text") : nullptr;
+        if (auto* label = t ? t->getComponent<Label>() : nullptr) label->setText(text);
+    };
+    try {
+        std::string base = api;
+        if (base.empty())
+            base = "http://" + ServiceSettings::load().getString("serverHost", "127.0.0.1") +
+                   ":6087/api";
+        if (connectionTest_) engine().http().cancel(connectionTest_);
+        connectionTest_ =
+            engine().http().get(base + getBasics, 3.0, [this, say](const HttpResponse& r) {
+                connectionTest_ = 0;
+                say(r.ok ? std::string("Connected!") : "ERR:" + r.error);
+            });
+    } catch (const std::exception& e) {
+        say(std::string("Err: ") + e.what());
+    }
+}
+
+void GameButtonsManager::resetData() {
+    DataRemover::eraseAll(engine());
+    Log::info("DATA REMOVED!");
+    restart();
+}
+
+void GameButtonsManager::restart() {
+    engine().scenes().loadAsync("Loader");
+}
+
+void GameButtonsManager::sonHaneTest() {
+    GlobalManager* gm = GlobalManager::instance;
+    if (!gm || !gm->permData || !gm->questionBase) return;
+    const int house =
+        QuestionBase::kLastFirstFileHouse + static_cast<int>(gm->questionBase->data2.size());
+    int count = 0;
+    try {
+        count = gm->questionBase->getQuestionCount(house);
+    } catch (const std::exception&) {
+    }
+    if (count <= 0) {
+        Log::warn("sonHaneTest: house " + std::to_string(house) + " has no questions");
+        return;
+    }
+    gm->permData->currentLevelNo = house;
+    gm->permData->currentQuestionIndex = count - 1;
 }
 
 }  // namespace qm

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ class GameButtonsManager : public Component {
     void readFields(FieldReader& f) override;
     void registerHandlers(HandlerRegistry& h) override;
     void start() override;
+    void onDestroy() override;
+
+    // --- the connection test: a GET of `api` + `getBasics` (empty `api`: the settings'
+    // "serverHost" on the account port 6087, under "/api") ---
+    std::string api;
+    std::string getBasics = "/basic/start/get";
+    SceneObject* testArea = nullptr;
 
     // --- panels and buttons (all optional: a panel not in the scene is simply never open) ---
     SceneObject* rateUsPanel = nullptr;
@@ -93,6 +101,16 @@ class GameButtonsManager : public Component {
     void openOtherGame(int index);
     void closeGamePopup();
 
+    // --- test operations ---
+    // The connection test; its result goes to the child "text" of `testArea`.
+    void startProcess();
+    // Erases every stored value and starts again.
+    void resetData();
+    // Jumps to the last question of the last library house.
+    void sonHaneTest();
+    // Loads the loader scene: the game starts again from what is stored.
+    void restart();
+
     // --- screens of the main menu ---
     void haneScreen();
     void backToMain();
@@ -117,6 +135,7 @@ class GameButtonsManager : public Component {
     std::vector<SceneObject*> otherPanels_;
     // Store pages of the other-games panel's entries, in order.
     std::vector<std::string> otherGames_;
+    std::uint64_t connectionTest_ = 0;
 };
 
 }  // namespace qm

@@ -3,12 +3,14 @@
 // and the language panel restarts the game in the scene of the chosen language.
 #include <filesystem>
 
+#include "engine/http/http_client.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/slider.hpp"
 #include "lang/language_manager.hpp"
 #include "menus/menu_fixture.hpp"
 #include "services/outside_links.hpp"
 #include "services/remote_config/fake_remote_config.hpp"
+#include "services/test_http_server.hpp"
 
 namespace qm::test {
 namespace {
@@ -204,6 +206,47 @@ TEST_F(MenuTest, TheMenuIsRefreshedWhenAHouseChangeSendsThePlayerBack) {
     EXPECT_FALSE(active("@singleStartButton"));
     EXPECT_TRUE(active("@multiStartButton"));
     EXPECT_EQ(text("@levelText"), LanguageManager::getLevel(2));
+}
+
+TEST_F(MenuTest, TestOperations) {
+    DocumentServer server;
+    startMain();
+    // The connection test writes into a panel of its own; the scene here gives it a bare label.
+    SceneObject* area = find("@settings");
+    buttons->testArea = area;
+    SceneObject* label = area->findChild("ayarlar");
+    label->setName("text");
+    const std::string base = server.url().substr(0, server.url().rfind('/'));
+    struct {
+        std::string api;
+        std::string path;
+        std::string starts;
+    } cases[] = {{base, "/config.json", "Connected!"},
+                 {base, "/missing", "ERR:HTTP 404"},
+                 {unreachableUrl(), "", "ERR:"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.starts);
+        buttons->api = c.api;
+        buttons->getBasics = c.path;
+        call("GameButtonsManager.startProcess");
+        for (int i = 0; i < 200 && engine().http().inFlight() > 0; ++i) {
+            engine().http().waitForActivity(20);
+            settle();
+        }
+        EXPECT_EQ(label->getComponent<Label>()->text().rfind(c.starts, 0), 0u)
+            << label->getComponent<Label>()->text();
+    }
+
+    call("GameButtonsManager.sonHaneTest");
+    const int last = 20 + static_cast<int>(store->data2.size());
+    EXPECT_EQ(perm->currentLevelNo, last);
+    EXPECT_EQ(perm->currentQuestionIndex, store->getQuestionCount(last) - 1);
+
+    engine().prefs().setInt("sessionStart", 4);
+    call("GameButtonsManager.resetData");
+    EXPECT_FALSE(engine().prefs().hasKey("sessionStart"));
+    for (int i = 0; i < 20 && engine().scenes().activeName() != "Loader"; ++i) advance(0.1);
+    EXPECT_EQ(engine().scenes().activeName(), "Loader");
 }
 
 class LanguageChangeTest : public MenuTest {
