@@ -85,7 +85,9 @@ REACHABLE = {
     "digeroyunlarPanel": ("menu", ["tap @digeroyunlarButton", "wait 0.5"]),
     "shareSheet": ("menu", ["tap @mainShareButton", "wait 0.5"]),
     "quitpanel": ("play", ["tap gameAreaCanvas/topBar/backButton", "wait 0.5"]),
-    "askFriendInfoBox": ("play", ["tap gameAreaCanvas/gamebuttons/askfriendbutton", "wait 0.5"]),
+    # The ask-a-friend button comes into view once the question timer offers it.
+    "askFriendInfoBox": ("play", ["wait 30", "tap gameAreaCanvas/gamebuttons/askfriendbutton",
+                                  "wait 0.5"]),
     "haneScreen": ("menu", ["tap @haneScreenButton", "wait 0.8"]),
     "dailyPuzzleScreen": ("menu", ["tap @dailyPuzzleButton", "wait 0.5"]),
     "koleksiyonScreen": ("menu", ["tap @dailyPuzzleButton", "wait 0.5", "tap @collectionButton",
