@@ -281,6 +281,9 @@ share_sheet = modal("shareSheet", 600, "shareTitle", "PAYLAŞ", [
            {"handler": "SocialShareManager.shareVia", "arg": "email"}, kind="secondary",
            role="body"),
 ], "SocialShareManager.closeShareSheet")
+# The services pop in one after another each time the sheet opens.
+share_sheet["components"] = [{"type": "ItemAnimator", "delay": 0.14, "items": [
+    "@shareSheet/box/" + b for b in ("whatsappButton", "telegramButton", "xButton", "emailButton")]}]
 for o in share_sheet["children"][1]["children"]:
     if o["name"] == "shareCopied":
         o["components"].append({"type": "AutoDisable", "disableAfterSeconds": 2})
