@@ -97,9 +97,10 @@ def sound_toggle():
                                 "transition": "scale", "pressedScale": 0.95}])
     # The toggle's own parts: the slider and the state word (which shrinks, never breaks).
     o["children"] = [
+        # The slider only shows the state; taps go to the toggle around it.
         {"name": "soundSlider", "position": [-28, 0], "size": [44, 20],
          "components": [{"type": "Slider", "value": 1, "backgroundColor": C["card"],
-                         "fillColor": C["leaf"]}]},
+                         "fillColor": C["leaf"], "interactable": False}]},
         label("soundStateText", "AÇIK", "body", [48, 0], [92, 40], wrap=False, size=22),
         icon("sound_on", [34, 34], (12, 0), name="pillIcon", anchor=[0, 0.5], pivot=[0, 0.5]),
     ]
@@ -136,6 +137,20 @@ def daily_button():
     return o
 
 
+def corner(name, sprite, pos, handler, anchor=None, pivot=None, side=60):
+    """A round icon button of the menu's corners and bottom row."""
+    o = {"name": name, "position": pos, "size": [side, side],
+         "components": [{"type": "Image", "color": C["card"], "cornerRadius": side / 2},
+                        {"type": "Button", "onClick": handler, "transition": "scale",
+                         "pressedScale": 0.92}],
+         "children": [icon(sprite, [side * 0.58, side * 0.58])]}
+    if anchor:
+        o["anchor"] = anchor
+    if pivot:
+        o["pivot"] = pivot
+    return o
+
+
 main_menu = stretch("mainmenuAreaCanvas", [
     stretch("background", [], color=C["navy"]),
     {"name": "main", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0], "children": [
@@ -164,12 +179,24 @@ main_menu = stretch("mainmenuAreaCanvas", [
     # The house map: a picture says it in every language.
     button("haneScreenButton", "", [0, 398], [120, 72], "GameButtonsManager.haneScreen",
            kind="secondary", sprite="art/houses/house07.svg"),
+    # The bottom row around the house map, and the exit and other-games buttons under the
+    # diamonds; a sub-screen hides the corner buttons.
+    corner("languageButton", "language", [-222, 398], "GameButtonsManager.languageShow"),
+    corner("settingsButton", "settings", [-150, 398], "GameButtonsManager.openSettings"),
+    corner("mainShareButton", "share", [150, 398], "SocialShareManager.shareSocial"),
+    corner("messageButton", "messages", [222, 398], "GameButtonsManager.SendEmail"),
+    corner("digeroyunlarButton", "games", [-84, 96], "GameButtonsManager.openDigeroyunlarPanel",
+           anchor=[1, 0], pivot=[1, 0], side=52),
+    corner("exitButton", "exit", [-20, 96], "GameButtonsManager.openQuitPanelMain",
+           anchor=[1, 0], pivot=[1, 0], side=52),
     label("sesler", "SESLER", "caption", [120, 100], [200, 22], color=C["mist"], anchor=[0, 0],
           size=16),
     {"include": "main/main_logo.json"},
     {"include": "main/daily_puzzle_screen.json"},
     {"include": "main/collection_screen.json"},
 ])
+# The menu is refreshed each time it is shown (start buttons, level caption).
+main_menu["components"] = [{"type": "MainModifier"}]
 
 main_logo = logos("mainLogos", "mainLogo", 104)
 
@@ -190,8 +217,78 @@ PLAY_PANELS = ["end_of_set_panel", "hane_finish_area", "hane_finish_area2", "han
                "finish_panel", "diamond_earn_panel", "ask_friend_info_box", "quit_panel",
                "set_finished_area"]
 PANELS = ["hane_screen", "quit_panel_main", "save_panel", "rate_us_panel", "settings_panel", "language_panel",
+          "consent_panel", "other_games_panel", "share_sheet",
           "nick_area", "scoreboard_area", "ad_not_loaded_panel", "diamond_area_ads",
           "earned_pul_area", "reward_effects"]
+
+
+def modal(name, height, title_name, title, children, close_handler):
+    """A cream panel over a dim, with its title and a round close button at the top right."""
+    top = -height / 2
+    kids = [{"name": "dim", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
+             "components": [{"type": "Image", "color": C["navyDeep"], "raycastTarget": True}],
+             "alpha": 0.75},
+            {"name": "box", "size": [470, height],
+             "components": [{"type": "Image", "color": C["cream"], "cornerRadius": R["panel"],
+                             "raycastTarget": True},
+                            {"type": "PanelAnimation", "speed": 0.15}],
+             "children": [dict(label(title_name, title, "heading", [0, top + 46], [380, 50],
+                                     color=C["ink"], wrap=False))] + children},
+            {"name": "closeButton", "position": [221, top - 22], "size": [56, 56],
+             "components": [{"type": "Image", "color": C["card"], "cornerRadius": 28},
+                            {"type": "Button", "onClick": close_handler, "transition": "scale"}],
+             "children": [icon("close", [28, 28], name="closeIcon")]}]
+    return {"name": name, "active": False, "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "size": [0, 0], "children": kids}
+
+
+consent_panel = modal("consent", 360, "izinTitle", "REKLAM İZNİ", [
+    label("izinText", "Sana daha ilgili reklamlar gösterebilmemiz için verilerini kullanmamıza "
+          "izin verir misin?", "body", [0, -20], [400, 130], color=C["ink"]),
+    button("izinEvetButton", "EVET", [-100, 110], [180, 64], "GameButtonsManager.consentYes",
+           text_name="izinEvet"),
+    button("izinHayirButton", "HAYIR", [100, 110], [180, 64], "GameButtonsManager.consentNo",
+           kind="secondary", text_name="izinHayir"),
+], "GameButtonsManager.consentNo")
+
+# Filled from the "otherGames" setting: one entry per game, made from the template.
+other_games_panel = modal("digeroyunlarPanel", 520, "digerOyunlar", "DİĞER OYUNLARIMIZ", [
+    {"name": "list", "position": [0, 20], "size": [400, 380],
+     "components": [{"type": "LayoutGroup", "direction": "vertical", "spacing": 12,
+                     "childAlignment": "upperCenter"}],
+     "children": [dict(button("gameEntry", "", [0, 0], [380, 64], None, kind="secondary",
+                              role="body"), active=False)]},
+    label("digerOyunYok", "Yakında yeni oyunlar!", "body", [0, 0], [400, 60], color=C["ink"]),
+], "GameButtonsManager.closeDigeroyunlarPanel")
+
+# The game's own share sheet: the text, a copy button and the web share pages.
+share_sheet = modal("shareSheet", 600, "shareTitle", "PAYLAŞ", [
+    {"name": "preview", "position": [0, -110], "size": [410, 220],
+     "components": [{"type": "Image", "color": C["white"], "cornerRadius": R["box"]}],
+     "children": [label("shareSheetText", "", "caption", [0, 0], [386, 204], color=C["ink"],
+                        h="left")]},
+    button("copyButton", "Panoya kopyala", [0, 50], [400, 64], "SocialShareManager.copyShare",
+           role="body", sprite="copy"),
+    dict(label("shareCopied", "Kopyalandı!", "caption", [0, 96], [300, 24], color=C["ink"]),
+         active=False),
+    button("whatsappButton", "WhatsApp", [-102, 150], [196, 60],
+           {"handler": "SocialShareManager.shareVia", "arg": "whatsapp"}, kind="secondary",
+           role="body"),
+    button("telegramButton", "Telegram", [102, 150], [196, 60],
+           {"handler": "SocialShareManager.shareVia", "arg": "telegram"}, kind="secondary",
+           role="body"),
+    button("xButton", "X", [-102, 222], [196, 60],
+           {"handler": "SocialShareManager.shareVia", "arg": "x"}, kind="secondary", role="body"),
+    button("emailButton", "E-posta", [102, 222], [196, 60],
+           {"handler": "SocialShareManager.shareVia", "arg": "email"}, kind="secondary",
+           role="body"),
+], "SocialShareManager.closeShareSheet")
+# The services pop in one after another each time the sheet opens.
+share_sheet["components"] = [{"type": "ItemAnimator", "delay": 0.14, "items": [
+    "@shareSheet/box/" + b for b in ("whatsappButton", "telegramButton", "xButton", "emailButton")]}]
+for o in share_sheet["children"][1]["children"]:
+    if o["name"] == "shareCopied":
+        o["components"].append({"type": "AutoDisable", "disableAfterSeconds": 2})
 
 # The play screen's own bar: diamonds and the way back to the main menu.
 # It sits in the bottom-left corner, clear of the house caption and the letter wheel.
@@ -224,6 +321,11 @@ def controller():
         {"type": "RateUsManager"},
         {"type": "PlayHelpManager"},
         {"type": "PlayerOptions"},
+        {"type": "SocialShareManager"},
+        {"type": "AdjustManager"},
+        {"type": "FBManager"},
+        {"type": "AnalyticsUploader"},
+        {"type": "Optim"},
     ]
     comps += [{"type": "IpucuManager"}, {"type": "LetterControl", "player": "@letterPlayer"}]
     comps += [{"type": name} for name in STUBS]
@@ -266,5 +368,8 @@ if __name__ == "__main__":
     write("main/menu_area.json", menu_area)
     write("main/main_logo.json", main_logo)
     write("main/loading_logos.json", loading_logos)
+    write("main/consent_panel.json", consent_panel)
+    write("main/other_games_panel.json", other_games_panel)
+    write("main/share_sheet.json", share_sheet)
     write("Main.json", main_scene("Main"))
     write("MainDU.json", main_scene("MainDU"))

@@ -32,7 +32,15 @@ App::~App() {
 }
 
 std::vector<std::string> App::sceneList(Edition edition) {
-    return {"Loader", edition == Edition::Dutch ? "MainDU" : "Main", "Demo"};
+    switch (edition) {
+        case Edition::Standard:
+            return {"Loader", "Main", "Demo"};
+        case Edition::Dutch:
+            return {"Loader", "MainDU", "Demo"};
+        case Edition::Both:
+            break;
+    }
+    return {"Loader", "Main", "MainDU", "Demo"};
 }
 
 std::string App::defaultDataDir() {
@@ -90,6 +98,8 @@ int App::run() {
         // Headless runs make no sound and need no display.
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // Nor do they start a browser: an opened address shows in the log instead.
+        Device::setUrlOpener("true");
     }
 
     EngineConfig config;

@@ -5,7 +5,9 @@
 
 namespace qm {
 
-enum class Edition { Standard, Dutch };
+// Which main scenes the game offers: both (Dutch plays in "MainDU", the rest in "Main"), or one
+// forced from the command line for every language.
+enum class Edition { Both, Standard, Dutch };
 
 // What the command line asks for. `--help` lists every option.
 struct Options {
@@ -18,7 +20,7 @@ struct Options {
     std::string scene;                  // start in this scene instead of the scene list's first
     std::uint64_t seed = 0;             // 0: from the clock
     bool seedGiven = false;
-    Edition edition = Edition::Standard;
+    Edition edition = Edition::Both;
     int width = 540, height = 960;  // window size in pixels
     bool help = false;
     bool version = false;

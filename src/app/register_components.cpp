@@ -36,6 +36,7 @@
 #include "ui/inbox_manager.hpp"
 #include "ui/notice_bar.hpp"
 #include "ui/player_options.hpp"
+#include "ui/register_ui_components.hpp"
 
 namespace qm {
 
@@ -49,6 +50,7 @@ void registerAllComponents() {
     registerServicesComponents();
     registerLevelComponents();
     registerGameSounds();
+    registerUiComponents();
     ComponentRegistry& r = ComponentRegistry::global();
     r.add<AudioSource>();
     r.add<DemoController>();

@@ -74,6 +74,14 @@ class Engine {
     // The engine of the running game, for code without a component at hand.
     static Engine* current();
 
+    // The game asks to end (the main menu's exit question); the window loop stops after the frame.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Frames per second the window loop aims for, kept between 15 and 240 (60 at start).
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps < 15 ? 15 : fps > 240 ? 240 : fps; }
+    int targetFrameRate() const { return targetFrameRate_; }
+
   private:
     EngineConfig config_;
     std::mt19937_64 rng_;
@@ -87,6 +95,8 @@ class Engine {
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<PointerInput> pointer_;
     std::unique_ptr<KeyInput> keys_;
+    bool quitRequested_ = false;
+    int targetFrameRate_ = 60;
 };
 
 }  // namespace qm

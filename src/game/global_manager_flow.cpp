@@ -25,6 +25,7 @@
 #include "persistence/perm_data.hpp"
 #include "rewards/gift_manager.hpp"
 #include "services/admost_manager.hpp"
+#include "services/event_controller.hpp"
 
 namespace qm {
 
@@ -238,6 +239,7 @@ void GlobalManager::goNext() {
         permData->currentQuestionNo = addSaturating(permData->currentQuestionNo, 1);
         permData->currentQuestionIndex = addSaturating(permData->currentQuestionIndex, 1);
         logQuestionEvent();
+        if (eventController) eventController->trackLevel(permData->currentQuestionNo);
         setLevelText();
         if (!leavingPlay_) rateUsPopup();
     }

@@ -122,7 +122,7 @@ std::string LanguageManager::getHanesi(const std::string& hane) {
                            {"", "haus"},
                            {"", ""},
                            {"", " huis"}}};
-    return around(t, groupA(), hane);
+    return around(t, groupB(), hane);
 }
 
 std::string LanguageManager::getHane() {
@@ -137,7 +137,7 @@ std::string LanguageManager::getKutuphanesi(const std::string& val) {
                            {"", "bibliothek "},
                            {"", ""},
                            {"", " Bibliotheek"}}};
-    return around(t, groupA(), val);
+    return around(t, groupB(), val);
 }
 
 std::string LanguageManager::getFikirlerinCokOnemli() {

@@ -21,9 +21,7 @@ class LanguageManager {
     static std::string getNoDailyPuzzle();
     static std::string getDailyPuzzle();
     static std::string getDailyPuzzleForButton();
-    static std::string getHanesi(const std::string& hane);
     static std::string getHane();
-    static std::string getKutuphanesi(const std::string& val);
     static std::string getFikirlerinCokOnemli();
     static std::string getTumAlanlariDoldur();
     static std::string getProcessing();
@@ -31,6 +29,10 @@ class LanguageManager {
     static std::string getGonderildi();
 
     // --- group B: content language ---
+    // A house's title decorates a name from the content, so both follow the content language
+    // and a title never mixes two languages.
+    static std::string getHanesi(const std::string& hane);
+    static std::string getKutuphanesi(const std::string& val);
     static std::string getCokMesaj();
     static std::string getKaydediliyor();
     static std::string getZatenKayitli();

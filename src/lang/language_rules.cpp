@@ -41,6 +41,10 @@ Lang storedCodeLanguage(Engine& engine) {
     return storedCodeLanguage(storedCode(engine));
 }
 
+std::string mainSceneFor(std::string_view stored) {
+    return stored == "DU" ? "MainDU" : "Main";
+}
+
 std::string scenePrefix(std::string_view scene) {
     std::string s(scene);
     for (size_t at = s.find("Main"); at != std::string::npos; at = s.find("Main")) s.erase(at, 4);

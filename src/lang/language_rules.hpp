@@ -28,6 +28,9 @@ Lang contentLanguage(Engine& engine);
 Lang storedCodeLanguage(std::string_view storedCode);
 Lang storedCodeLanguage(Engine& engine);
 
+// The main scene that plays a stored code: "MainDU" for "DU", "Main" for every other value.
+std::string mainSceneFor(std::string_view storedCode);
+
 // The scene's name without "Main", trimmed: "" in "Main", "DU" in "MainDU".
 std::string scenePrefix(std::string_view sceneName);
 std::string scenePrefix(Engine& engine);

@@ -6,6 +6,7 @@
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/handler_registry.hpp"
+#include "engine/scene/scene_manager.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "lang/language_rules.hpp"
 #include "lang/load_manager.hpp"
@@ -38,10 +39,22 @@ std::string LanguageSelector::codeForDeviceLanguage(const std::string& device) {
     return {};
 }
 
+int LanguageSelector::mainSceneIndex(const std::vector<std::string>& sceneList,
+                                     const std::string& storedCode) {
+    // One game serves all six languages when both main scenes are listed; a build that lists
+    // only one of them (an edition forced on the command line) plays everything there.
+    std::string wanted = language_rules::mainSceneFor(storedCode);
+    for (size_t i = 1; i < sceneList.size(); ++i)
+        if (sceneList[i] == wanted) return static_cast<int>(i);
+    return 1;
+}
+
 void LanguageSelector::handOver() {
     if (langSelectArea) langSelectArea->setActive(false);
     if (loader) loader->setActive(true);
-    if (lm) lm->LoadLevel(1);
+    if (lm)
+        lm->LoadLevel(mainSceneIndex(engine().scenes().sceneList(),
+                                     engine().prefs().getString(language_rules::kStoredCodeKey)));
 }
 
 void LanguageSelector::start() {
@@ -74,7 +87,7 @@ void LanguageSelector::choose(const std::string& code) {
     if (langSelectArea) langSelectArea->setActive(false);
     if (loader) loader->setActive(true);
     engine().prefs().setString(language_rules::kStoredCodeKey, code);
-    if (lm) lm->LoadLevel(1);
+    handOver();
 }
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/scene/component.hpp"
 
@@ -27,6 +28,11 @@ class LanguageSelector : public Component {
     // The code for a device language ("tr", "de_DE"...), or empty when it is not one of the five
     // detected ones. Dutch is never taken from the device.
     static std::string codeForDeviceLanguage(const std::string& deviceLanguage);
+
+    // The position of the main scene that plays `storedCode` in the scene list: "MainDU" for
+    // Dutch, "Main" for the rest; position 1 when the list holds only one main scene.
+    static int mainSceneIndex(const std::vector<std::string>& sceneList,
+                              const std::string& storedCode);
 
     SceneObject* loader = nullptr;
     SceneObject* langSelectArea = nullptr;

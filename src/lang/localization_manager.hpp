@@ -61,6 +61,15 @@ class LocalizationManager : public Component {
     Label* haneler = nullptr;
     Label* kullanimSartlari = nullptr;
     Label* gizlilikPolitikasi = nullptr;
+    Label* dilButton = nullptr;
+    Label* izinButton = nullptr;
+    Label* lisans = nullptr;
+    Label* izinTitle = nullptr;
+    Label* izinText = nullptr;
+    Label* izinEvet = nullptr;
+    Label* izinHayir = nullptr;
+    Label* digerOyunlar = nullptr;
+    Label* digerOyunYok = nullptr;
     Label* nick = nullptr;
     Label* nickGonder = nullptr;
     Label* nickAlert = nullptr;

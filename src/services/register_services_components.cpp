@@ -2,7 +2,11 @@
 
 #include "engine/scene/component_registry.hpp"
 #include "game/fbase_manager.hpp"
+#include "services/adjust_manager.hpp"
+#include "services/analytics/analytics_uploader.hpp"
 #include "services/event_controller.hpp"
+#include "services/fb_manager.hpp"
+#include "services/social_share_manager.hpp"
 #include "services/ump_manager.hpp"
 
 namespace qm {
@@ -12,6 +16,10 @@ void registerServicesComponents() {
     r.add<FBaseManager>();
     r.add<UMPManager>();
     r.add<EventController>();
+    r.add<SocialShareManager>();
+    r.add<AdjustManager>();
+    r.add<FBManager>();
+    r.add<AnalyticsUploader>();
 }
 
 }  // namespace qm

@@ -82,6 +82,11 @@ std::string ServiceSettings::getString(std::string_view key, std::string_view de
     return v->get<std::string>();
 }
 
+nlohmann::json ServiceSettings::getJson(std::string_view key) const {
+    const nlohmann::json* v = find(key);
+    return v ? *v : nlohmann::json();
+}
+
 double ServiceSettings::getDouble(std::string_view key, double def) const {
     const nlohmann::json* v = find(key);
     if (!v) return def;

@@ -13,10 +13,14 @@ namespace qm {
 //                                          http(s):// URL; absent: the defaults stay
 //   "remoteConfigMinFetchIntervalSeconds"  network fetches closer together are throttled (60)
 //   "consentRequired"                      true: the consent step asks for the form (false)
-// and, for the features that talk to them: "gameServerHost", "contentHost", "storePageUrl",
-// "privacyPageUrl", "contactAddress", "facebookPageUrl", "instagramPageUrl", "twitterPageUrl",
-// "sponsorPageUrl", "attributionAppToken". Unknown keys are kept, so each feature reads its own
-// through the same object.
+// and, for the features that talk to them: "serverHost", "gamePort", "contentHost",
+// the pages players open ("storePageUrl", "privacyPageUrl", "termsPageUrl", "licencePageUrl",
+// "facebookPageUrl", "instagramPageUrl", "twitterPageUrl", "contactAddress"; defaults in
+// OutsideLinks), the web share pages ("shareWhatsAppUrl", "shareTelegramUrl", "shareXUrl",
+// "shareEmailUrl", "{text}" standing for the text), "otherGames" (a list of {"name", "url"}),
+// "sponsorPageUrl", and the attribution identifiers ("attributionAppToken",
+// "attributionTokens"). Unknown keys are kept, so each feature reads its own through the same
+// object.
 class ServiceSettings {
   public:
     // A settings file is a few lines; a bigger one, or one that is not a regular file (a FIFO
@@ -43,6 +47,8 @@ class ServiceSettings {
     double getDouble(std::string_view key, double def = 0.0) const;
     bool getBool(std::string_view key, bool def = false) const;
     bool has(std::string_view key) const;
+    // The value under `key` as it is (null when absent), for lists and objects.
+    nlohmann::json getJson(std::string_view key) const;
 
     // Adds or replaces a value (tests, command-line overrides).
     void set(const std::string& key, nlohmann::json value) { values_[key] = std::move(value); }

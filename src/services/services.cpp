@@ -1,9 +1,11 @@
 #include "services/services.hpp"
 
 #include "services/analytics/local_analytics.hpp"
+#include "services/attribution/local_attribution.hpp"
 #include "services/consent/local_consent.hpp"
 #include "services/remote_config/local_remote_config.hpp"
 #include "services/service_settings.hpp"
+#include "services/social/local_social.hpp"
 
 namespace qm {
 
@@ -13,6 +15,8 @@ struct Held {
     std::unique_ptr<RemoteConfigService> remoteConfig;
     std::unique_ptr<ConsentService> consent;
     std::unique_ptr<AnalyticsService> analytics;
+    std::unique_ptr<AttributionService> attribution;
+    std::unique_ptr<SocialService> social;
 };
 
 Held& held() {
@@ -33,12 +37,16 @@ void Services::installLocal(const ServiceSettings& settings) {
     held().remoteConfig = makeRemoteConfig(settings);
     held().consent = std::make_unique<LocalConsent>(settings.consentRequired());
     held().analytics = std::make_unique<LocalAnalytics>();
+    held().attribution = std::make_unique<LocalAttribution>();
+    held().social = std::make_unique<LocalSocial>();
 }
 
 void Services::reset() {
     held().remoteConfig.reset();
     held().consent.reset();
     held().analytics.reset();
+    held().attribution.reset();
+    held().social.reset();
 }
 
 RemoteConfigService& Services::remoteConfig() {
@@ -54,6 +62,24 @@ ConsentService& Services::consent() {
 AnalyticsService& Services::analytics() {
     if (!held().analytics) held().analytics = std::make_unique<LocalAnalytics>();
     return *held().analytics;
+}
+
+AttributionService& Services::attribution() {
+    if (!held().attribution) held().attribution = std::make_unique<LocalAttribution>();
+    return *held().attribution;
+}
+
+SocialService& Services::social() {
+    if (!held().social) held().social = std::make_unique<LocalSocial>();
+    return *held().social;
+}
+
+void Services::putSocial(std::unique_ptr<SocialService> s) {
+    held().social = std::move(s);
+}
+
+void Services::putAttribution(std::unique_ptr<AttributionService> s) {
+    held().attribution = std::move(s);
 }
 
 void Services::putRemoteConfig(std::unique_ptr<RemoteConfigService> s) {

@@ -6,6 +6,8 @@ namespace qm {
 class RemoteConfigService;
 class ConsentService;
 class AnalyticsService;
+class AttributionService;
+class SocialService;
 class ServiceSettings;
 
 // The outside services the game talks to, one instance of each. The app installs the local
@@ -21,6 +23,8 @@ class Services {
     static RemoteConfigService& remoteConfig();
     static ConsentService& consent();
     static AnalyticsService& analytics();
+    static AttributionService& attribution();
+    static SocialService& social();
 
     // Replace one service; returns a reference to the installed object for tests to steer.
     template <class T>
@@ -42,7 +46,23 @@ class Services {
         return ref;
     }
 
+    template <class T>
+    static T& setAttribution(std::unique_ptr<T> s) {
+        T& ref = *s;
+        putAttribution(std::move(s));
+        return ref;
+    }
+
+    template <class T>
+    static T& setSocial(std::unique_ptr<T> s) {
+        T& ref = *s;
+        putSocial(std::move(s));
+        return ref;
+    }
+
   private:
+    static void putSocial(std::unique_ptr<SocialService> s);
+    static void putAttribution(std::unique_ptr<AttributionService> s);
     static void putRemoteConfig(std::unique_ptr<RemoteConfigService> s);
     static void putConsent(std::unique_ptr<ConsentService> s);
     static void putAnalytics(std::unique_ptr<AnalyticsService> s);

@@ -5,20 +5,30 @@
 #include "daily/daily_puzzle_manager.hpp"
 #include "engine/device/device.hpp"
 #include "engine/engine.hpp"
+#include "engine/http/http_client.hpp"
 #include "engine/keys/key_input.hpp"
 #include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
+#include "engine/prefs/prefs.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/handler_registry.hpp"
 #include "engine/scene/scene.hpp"
+#include "engine/scene/scene_manager.hpp"
 #include "engine/scene/scene_object.hpp"
+#include "engine/ui/button.hpp"
+#include "engine/ui/image.hpp"
+#include "engine/ui/label.hpp"
 #include "game/animation_manager.hpp"
 #include "game/global_manager.hpp"
 #include "game/ipucu_manager.hpp"
+#include "game/question_base.hpp"
+#include "lang/language_manager.hpp"
 #include "lang/language_rules.hpp"
+#include "persistence/data_remover.hpp"
 #include "persistence/perm_data.hpp"
 #include "ranks/score_manager.hpp"
 #include "services/admost_manager.hpp"
+#include "services/outside_links.hpp"
 #include "services/service_settings.hpp"
 
 namespace qm {
@@ -38,8 +48,9 @@ void show(SceneObject* o) {
 }
 
 // Panels that belong to other managers; the back key closes them too.
-constexpr const char* kOtherPanels[] = {"diamondArea",     "diamondAreaADS", "giftInfo",
-                                        "bfNoInternetBox", "nickArea",       "scoreboardArea"};
+constexpr const char* kOtherPanels[] = {"diamondArea",      "diamondAreaADS",  "giftInfo",
+                                        "bfNoInternetBox",  "nickArea",        "scoreboardArea",
+                                        "askFriendInfoBox", "adNotLoadedPanel"};
 
 }  // namespace
 
@@ -61,8 +72,12 @@ void GameButtonsManager::readFields(FieldReader& f) {
              {"digeroyunlarPanel", &digeroyunlarPanel},
              {"consent", &consent},
              {"hanefinishPanel", &hanefinishPanel},
-             {"hanefinish2Panel", &hanefinish2Panel}})
+             {"hanefinish2Panel", &hanefinish2Panel},
+             {"shareSheet", &shareSheet},
+             {"testArea", &testArea}})
         f.ref(name, *slot, true);
+    f.field("api", api);
+    f.field("getBasics", getBasics);
 }
 
 void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
@@ -80,6 +95,34 @@ void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "backToMain", [this] { backToMain(); });
     h.add(*this, "rateUs", [this] { rateUs(); });
     h.add(*this, "closeRateUs", [this] { closeRateUs(); });
+    h.add(*this, "openQuitPanelMain", [this] { openQuitPanelMain(); });
+    h.add(*this, "quitYesMain", [this] { quitYesMain(); });
+    h.add(*this, "openSettings", [this] { openSettings(); });
+    h.add(*this, "closeSettings", [this] { closeSettings(); });
+    h.add(*this, "settingsSoundToggle", [this] { settingsSoundToggle(); });
+    h.add(*this, "languageShow", [this] { languageShow(); });
+    h.add(*this, "languageClose", [this] { languageClose(); });
+    for (const char* code : {"TR", "EN", "ES", "DE", "RU", "DU"})
+        h.add(*this, std::string("languageGo") + code, [this, code] { languageGo(code); });
+    h.add(*this, "consentShow", [this] { consentShow(); });
+    h.add(*this, "consentYes", [this] { consentYes(); });
+    h.add(*this, "consentNo", [this] { consentNo(); });
+    h.add(*this, "privacyPolicyOrvan", [this] { privacyPolicyOrvan(); });
+    h.add(*this, "termsAndConditionOrvan", [this] { termsAndConditionOrvan(); });
+    h.add(*this, "openLicence", [this] { openLicence(); });
+    h.add(*this, "openFacebook", [this] { openFacebook(); });
+    h.add(*this, "openInstagram", [this] { openInstagram(); });
+    h.add(*this, "goToInstagram", [this] { goToInstagram(); });
+    h.add(*this, "openTwitter", [this] { openTwitter(); });
+    h.add(*this, "openPrivateAdLink", [this] { openPrivateAdLink(); });
+    h.add(*this, "SendEmail", [this] { SendEmail(); });
+    h.add(*this, "openDigeroyunlarPanel", [this] { openDigeroyunlarPanel(); });
+    h.add(*this, "closeDigeroyunlarPanel", [this] { closeDigeroyunlarPanel(); });
+    h.add(*this, "closeGamePopup", [this] { closeGamePopup(); });
+    h.add(*this, "startProcess", [this] { startProcess(); });
+    h.add(*this, "resetData", [this] { resetData(); });
+    h.add(*this, "sonHaneTest", [this] { sonHaneTest(); });
+    h.add(*this, "restart", [this] { restart(); });
 }
 
 void GameButtonsManager::rateUs() {
@@ -89,12 +132,7 @@ void GameButtonsManager::rateUs() {
         gm->permData->setRatedUs();
         gm->permData->rateUsClicked = true;
     }
-    std::string page = ServiceSettings::load().getString("storePageUrl");
-    if (page.empty()) {
-        Log::info("rate us: no store page is set (\"storePageUrl\")");
-    } else if (!Device::openUrl(page)) {
-        Log::warn("rate us: the store page cannot be opened");
-    }
+    OutsideLinks::open("storePageUrl");
 }
 
 void GameButtonsManager::closeRateUs() {
@@ -116,6 +154,7 @@ void GameButtonsManager::start() {
     otherPanels_.clear();
     for (const char* name : kOtherPanels)
         if (SceneObject* o = scene().findByName(name)) otherPanels_.push_back(o);
+    fillOtherGames();
     engine().keys().addListener(this, [this](const KeyEvent& e) {
         if (e.kind == KeyEvent::Kind::Back) quitAction(true);
     });
@@ -180,7 +219,8 @@ void GameButtonsManager::closeEndSet() {
 void GameButtonsManager::quitAction(bool byBackButton) {
     GlobalManager* gm = GlobalManager::instance;
     std::vector<SceneObject*> plain = otherPanels_;
-    for (SceneObject* o : {savePanel, bizeYazinPanel, rateUsPanel, settings, language})
+    for (SceneObject* o : {savePanel, bizeYazinPanel, rateUsPanel, settings, language, consent,
+                           digeroyunlarPanel, shareSheet})
         plain.push_back(o);
     if (gm) plain.push_back(gm->gameInfoBox);
     SceneObject* hane = gm ? gm->haneScreen : nullptr;
@@ -274,6 +314,229 @@ void GameButtonsManager::backToMain() {
     hide(gm->inboxScreen);
     hide(gm->bilgiDeposuScreen);
     hide(bizeYazinPanel);
+}
+
+// --- the main menu's exit question ---
+
+void GameButtonsManager::openQuitPanelMain() {
+    show(quitpanelMain);
+}
+
+void GameButtonsManager::quitYesMain() {
+    hide(quitpanelMain);
+    Log::info("the player leaves the game");
+    engine().requestQuit();
+}
+
+// --- settings, language and consent ---
+
+void GameButtonsManager::openSettings() {
+    refreshSettingsSound();
+    show(settings);
+}
+
+void GameButtonsManager::settingsSoundToggle() {
+    GlobalManager* gm = GlobalManager::instance;
+    if (gm && gm->permData) gm->permData->soundSet();
+    refreshSettingsSound();
+}
+
+void GameButtonsManager::refreshSettingsSound() {
+    GlobalManager* gm = GlobalManager::instance;
+    SceneObject* row = settings ? settings->findChild("soundSettingButton") : nullptr;
+    if (!row || !gm) return;
+    const bool on = gm->soundsOn();
+    if (SceneObject* t = row->findChild("soundSettingText"))
+        if (auto* label = t->getComponent<Label>())
+            label->setText(on ? LanguageManager::getAcik() : LanguageManager::getKapali());
+    if (SceneObject* i = row->findChild("soundSettingIcon"))
+        if (auto* image = i->getComponent<Image>())
+            image->setSprite(on ? "art/ui/sound_on.svg" : "art/ui/sound_off.svg");
+}
+
+void GameButtonsManager::closeSettings() {
+    hide(settings);
+}
+
+void GameButtonsManager::languageShow() {
+    show(language);
+}
+
+void GameButtonsManager::languageClose() {
+    hide(language);
+}
+
+void GameButtonsManager::languageGo(const std::string& code) {
+    // The position of the old language is already stored after every answer; the loader
+    // rebuilds everything from the stored state in the new language.
+    engine().prefs().setString(language_rules::kStoredCodeKey, code);
+    Log::info("language changed to " + code + "; restarting");
+    engine().scenes().loadAsync("Loader");
+}
+
+void GameButtonsManager::consentShow() {
+    show(consent);
+}
+
+void GameButtonsManager::consentAnswer(int value) {
+    hide(consent);
+    GlobalManager* gm = GlobalManager::instance;
+    if (gm && gm->permData) gm->permData->setConsent(value);
+    if (gm && gm->admostManager) gm->admostManager->init();
+}
+
+// --- outside links ---
+
+void GameButtonsManager::privacyPolicyOrvan() {
+    OutsideLinks::open("privacyPageUrl");
+}
+
+void GameButtonsManager::termsAndConditionOrvan() {
+    ServiceSettings s = ServiceSettings::load();
+    // The terms live on the privacy page unless the install names a page of their own.
+    OutsideLinks::open(s, s.has("termsPageUrl") ? "termsPageUrl" : "privacyPageUrl");
+}
+
+void GameButtonsManager::openLicence() {
+    OutsideLinks::open("licencePageUrl");
+}
+
+void GameButtonsManager::openFacebook() {
+    if (GlobalManager* gm = GlobalManager::instance) gm->logEvent("c_click_facebook");
+    OutsideLinks::open("facebookPageUrl");
+}
+
+void GameButtonsManager::openInstagram() {
+    if (GlobalManager* gm = GlobalManager::instance) gm->logEvent("c_click_instagram");
+    goToInstagram();
+}
+
+void GameButtonsManager::goToInstagram() {
+    OutsideLinks::open("instagramPageUrl");
+}
+
+void GameButtonsManager::openTwitter() {
+    if (GlobalManager* gm = GlobalManager::instance) gm->logEvent("c_click_twitter");
+    // No page unless the install names one.
+    ServiceSettings s = ServiceSettings::load();
+    if (!OutsideLinks::address(s, "twitterPageUrl").empty())
+        OutsideLinks::open(s, "twitterPageUrl");
+}
+
+void GameButtonsManager::SendEmail() {
+    ServiceSettings s = ServiceSettings::load();
+    std::string address = OutsideLinks::address(s, "contactAddress");
+    if (address.empty()) {
+        Log::info("no contact address is set (\"contactAddress\")");
+        return;
+    }
+    if (!Device::openUrl(OutsideLinks::mailto(address, "Contact - Quillmere", "")))
+        Log::warn("the mail program cannot be opened");
+}
+
+// --- the maker's other games ---
+
+void GameButtonsManager::fillOtherGames() {
+    if (!digeroyunlarPanel) return;
+    SceneObject* list = digeroyunlarPanel->findPath("box/list");
+    SceneObject* entry = list ? list->findChild("gameEntry") : nullptr;
+    SceneObject* empty = digeroyunlarPanel->findPath("box/digerOyunYok");
+    nlohmann::json games = ServiceSettings::load().getJson("otherGames");
+    int shown = 0;
+    if (list && entry && games.is_array()) {
+        for (const nlohmann::json& g : games) {
+            if (!g.is_object() || !g.value("name", nlohmann::json()).is_string() ||
+                !g.value("url", nlohmann::json()).is_string()) {
+                Log::warn("settings: an entry of \"otherGames\" needs a name and a url");
+                continue;
+            }
+            SceneObject* card = scene().instantiate(*entry, list);
+            card->setActive(true);
+            if (auto* label = card->getComponentInChildren<Label>())
+                label->setText(g["name"].get<std::string>());
+            if (auto* button = card->getComponent<Button>()) {
+                int at = shown;
+                button->addListener(ButtonEvent::Click, [this, at](Button&) { openOtherGame(at); });
+            }
+            otherGames_.push_back(g["url"].get<std::string>());
+            ++shown;
+        }
+    }
+    if (empty) empty->setActive(shown == 0);
+}
+
+void GameButtonsManager::openDigeroyunlarPanel() {
+    show(digeroyunlarPanel);
+}
+
+void GameButtonsManager::closeDigeroyunlarPanel() {
+    hide(digeroyunlarPanel);
+}
+
+void GameButtonsManager::openOtherGame(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= otherGames_.size()) return;
+    if (!Device::openUrl(otherGames_[static_cast<size_t>(index)]))
+        Log::warn("the store page of another game cannot be opened");
+}
+
+void GameButtonsManager::closeGamePopup() {
+    if (GlobalManager* gm = GlobalManager::instance) hide(gm->gameInfoBox);
+}
+
+// --- test operations ---
+
+void GameButtonsManager::onDestroy() {
+    if (connectionTest_) engine().http().cancel(connectionTest_);
+    connectionTest_ = 0;
+}
+
+void GameButtonsManager::startProcess() {
+    auto say = [this](const std::string& text) {
+        SceneObject* t = testArea ? testArea->findChild("text") : nullptr;
+        if (auto* label = t ? t->getComponent<Label>() : nullptr) label->setText(text);
+    };
+    try {
+        std::string base = api;
+        if (base.empty())
+            base = "http://" + ServiceSettings::load().getString("serverHost", "127.0.0.1") +
+                   ":6087/api";
+        if (connectionTest_) engine().http().cancel(connectionTest_);
+        connectionTest_ =
+            engine().http().get(base + getBasics, 3.0, [this, say](const HttpResponse& r) {
+                connectionTest_ = 0;
+                say(r.ok ? std::string("Connected!") : "ERR:" + r.error);
+            });
+    } catch (const std::exception& e) {
+        say(std::string("Err: ") + e.what());
+    }
+}
+
+void GameButtonsManager::resetData() {
+    DataRemover::eraseAll(engine());
+    Log::info("DATA REMOVED!");
+    restart();
+}
+
+void GameButtonsManager::restart() {
+    engine().scenes().loadAsync("Loader");
+}
+
+void GameButtonsManager::sonHaneTest() {
+    GlobalManager* gm = GlobalManager::instance;
+    if (!gm || !gm->permData || !gm->questionBase) return;
+    const int house =
+        QuestionBase::kLastFirstFileHouse + static_cast<int>(gm->questionBase->data2.size());
+    int count = 0;
+    try {
+        count = gm->questionBase->getQuestionCount(house);
+    } catch (const std::exception&) {
+    }
+    if (count <= 0) {
+        Log::warn("sonHaneTest: house " + std::to_string(house) + " has no questions");
+        return;
+    }
+    gm->permData->currentLevelNo = house;
+    gm->permData->currentQuestionIndex = count - 1;
 }
 
 }  // namespace qm

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ class GameButtonsManager : public Component {
     void readFields(FieldReader& f) override;
     void registerHandlers(HandlerRegistry& h) override;
     void start() override;
+    void onDestroy() override;
+
+    // --- the connection test: a GET of `api` + `getBasics` (empty `api`: the settings'
+    // "serverHost" on the account port 6087, under "/api") ---
+    std::string api;
+    std::string getBasics = "/basic/start/get";
+    SceneObject* testArea = nullptr;
 
     // --- panels and buttons (all optional: a panel not in the scene is simply never open) ---
     SceneObject* rateUsPanel = nullptr;
@@ -37,6 +45,8 @@ class GameButtonsManager : public Component {
     SceneObject* consent = nullptr;
     SceneObject* hanefinishPanel = nullptr;
     SceneObject* hanefinish2Panel = nullptr;
+    // The share sheet of SocialShareManager; the back key closes it like the other panels.
+    SceneObject* shareSheet = nullptr;
 
     // --- play screen ---
     void nextLevel();
@@ -57,6 +67,49 @@ class GameButtonsManager : public Component {
     void closeRateUs();
     void quitNoMain(SceneObject* panel) { quitNo(panel); }
     void closePanel(SceneObject* panel) { quitNo(panel); }
+    // The main menu's exit button asks first; "yes" ends the game.
+    void openQuitPanelMain();
+    void quitYesMain();
+
+    // --- settings, language and consent ---
+    void openSettings();
+    void closeSettings();
+    // The settings panel's own sound switch; it shows the state like the menu's toggle.
+    void settingsSoundToggle();
+    void languageShow();
+    void languageClose();
+    // Stores the code and restarts through the loader, which opens the scene of that language.
+    void languageGo(const std::string& code);
+    void consentShow();
+    void consentYes() { consentAnswer(1); }
+    void consentNo() { consentAnswer(0); }
+
+    // --- outside links (each address is a setting) ---
+    void privacyPolicyOrvan();
+    void termsAndConditionOrvan();
+    void openLicence();
+    void openFacebook();
+    void openInstagram();
+    void goToInstagram();
+    void openTwitter();
+    void openPrivateAdLink() {}
+    // The mail program with a message to the game's contact address.
+    void SendEmail();
+    void openDigeroyunlarPanel();
+    void closeDigeroyunlarPanel();
+    // An entry of the other-games panel: the store page of the game at that position.
+    void openOtherGame(int index);
+    void closeGamePopup();
+
+    // --- test operations ---
+    // The connection test; its result goes to the child "text" of `testArea`.
+    void startProcess();
+    // Erases every stored value and starts again.
+    void resetData();
+    // Jumps to the last question of the last library house.
+    void sonHaneTest();
+    // Loads the loader scene: the game starts again from what is stored.
+    void restart();
 
     // --- screens of the main menu ---
     void haneScreen();
@@ -70,6 +123,9 @@ class GameButtonsManager : public Component {
     SceneObject* backOfMain() const;
     SceneObject* mainScreenObject() const;
     void showCornerButtons(bool show);
+    void consentAnswer(int value);
+    void refreshSettingsSound();
+    void fillOtherGames();
 
   private:
     // A panel named by a button's argument: a path, "@name", or a plain object name.
@@ -77,6 +133,9 @@ class GameButtonsManager : public Component {
 
     // Panels of other managers that the back key closes, found by name at start.
     std::vector<SceneObject*> otherPanels_;
+    // Store pages of the other-games panel's entries, in order.
+    std::vector<std::string> otherGames_;
+    std::uint64_t connectionTest_ = 0;
 };
 
 }  // namespace qm

@@ -100,16 +100,18 @@ TEST_F(LanguageManagerTest, HouseAndLibraryTitles) {
                               {"Nieuwkomers", "Geest"}};
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].stored);
-        enter("Main", cases[i].stored);
+        enter(std::string(cases[i].stored) == "DU" ? "MainDU" : "Main", cases[i].stored);
         EXPECT_EQ(LM::getHanesi(names[i][0]), cases[i].hanesi);
         EXPECT_EQ(LM::getKutuphanesi(names[i][1]), cases[i].kutuphanesi);
     }
-    // Titles are group A: a stored "DU" decorates in Dutch in the standard edition, and an
-    // empty name stays empty apart from the decoration.
+    // The house's name comes from the content, so its decoration follows the content language:
+    // a stored "DU" in the standard scene plays Turkish houses, a stored "TR" in the Dutch scene
+    // Dutch ones, and a title never mixes two languages. An empty name keeps the decoration.
     enter("Main", "DU");
-    EXPECT_EQ(LM::getHanesi(""), " huis");
+    EXPECT_EQ(LM::getHanesi(""), " Hanesi");
     enter("MainDU", "TR");
-    EXPECT_EQ(LM::getHanesi("Başlangıç"), "Başlangıç Hanesi");
+    EXPECT_EQ(LM::getHanesi("Woordliefhebbers"), "Woordliefhebbers huis");
+    EXPECT_EQ(LM::getKutuphanesi("Geest"), "Geest Bibliotheek");
 }
 
 TEST_F(LanguageManagerTest, GiftInfoDescriptionSwitchesAtTwoHours) {

@@ -126,5 +126,14 @@ def clipped_stripes(x0, y0, x1, y1, r, gap):
 U['box_solved']=[rect(4,4,192,192,34,'#0B1020',False), rect(9,9,182,182,30,'none',stroke=LEAF,stroke_width=12)]
 U['box_hinted']=[rect(4,4,192,192,34,'#FFE9A6',False)]+clipped_stripes(4,4,196,196,34,44)+[
    rect(6,6,188,188,32,'none',stroke=NAVY,stroke_width=10)]
+# exit: an open door with an arrow leaving through it
+U['exit']=[rect(34,22,96,156,10,STONE), rect(48,36,68,128,6,NAVY2,stroke_width=4),
+   poly([(48,36),(96,52),(96,176),(48,164)],CORAL,stroke_width=5), circ(86,112,6,GOLD,stroke_width=3),
+   pl('M116 100 H170',OL,26), pl('M116 100 H170',CREAM,12), poly([(160,72),(190,100),(160,128)],CREAM,stroke_width=6)]
+# games: four tiles, the shelf of the maker's other games
+U['games']=[rect(24,24,68,68,14,CORAL), rect(108,24,68,68,14,TEAL), rect(24,108,68,68,14,GOLD), rect(108,108,68,68,14,LEAF)]
+# copy: two pages, one over the other
+U['copy']=[rect(30,20,100,126,12,CREAM_D), rect(70,54,100,126,12,CREAM),
+   pl('M90 92 H150 M90 116 H150 M90 140 H132',STONE_D,8)]
 for k,v in U.items():
     write(f'ui/{k}.svg', v)

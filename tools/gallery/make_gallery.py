@@ -27,15 +27,15 @@ import time
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 
 # Code, name, extra options and the steps that bring a fresh data folder to the loading panel.
-# Dutch is its own edition: the device language is one the game does not offer, so the first
-# run asks, and the player picks Nederlands.
+# Dutch plays in its own scene: the device language is one the game does not offer, so the
+# first run asks, and the player picks Nederlands.
 LANGUAGES = [
     ("tr", "Türkçe", ["--lang", "tr"], []),
     ("en", "English", ["--lang", "en"], []),
     ("es", "Español", ["--lang", "es"], []),
     ("de", "Deutsch", ["--lang", "de"], []),
     ("ru", "Русский", ["--lang", "ru"], []),
-    ("du", "Nederlands", ["--lang", "fr", "--edition", "dutch"],
+    ("du", "Nederlands", ["--lang", "fr"],
      ["wait 0.2", "tap langSelectArea/buttons/langDU"]),
 ]
 
@@ -70,14 +70,24 @@ PANEL_NAMES = {
     "quitpanel": "Back to the menu",
     "setFinishedArea": "Daily set finished",
     "earnedPulArea": "Stamp earned",
+    "consent": "Ad consent",
+    "digeroyunlarPanel": "Other games",
+    "shareSheet": "Share",
 }
 
 # The player's way into a panel: root object name -> (over "menu" or "play", steps run once that
 # screen stands). Add a panel here when its button or key is bound.
 REACHABLE = {
-    "quitpanelMain": ("menu", ["key back", "wait 0.5"]),
+    "quitpanelMain": ("menu", ["tap @exitButton", "wait 0.5"]),
+    "settings": ("menu", ["tap @settingsButton", "wait 0.5"]),
+    "language": ("menu", ["tap @languageButton", "wait 0.5"]),
+    "consent": ("menu", ["tap @settingsButton", "wait 0.5", "tap @izinButtonButton", "wait 0.5"]),
+    "digeroyunlarPanel": ("menu", ["tap @digeroyunlarButton", "wait 0.5"]),
+    "shareSheet": ("menu", ["tap @mainShareButton", "wait 0.5"]),
     "quitpanel": ("play", ["tap gameAreaCanvas/topBar/backButton", "wait 0.5"]),
-    "askFriendInfoBox": ("play", ["tap gameAreaCanvas/gamebuttons/askfriendbutton", "wait 0.5"]),
+    # The ask-a-friend button comes into view once the question timer offers it.
+    "askFriendInfoBox": ("play", ["wait 30", "tap gameAreaCanvas/gamebuttons/askfriendbutton",
+                                  "wait 0.5"]),
     "haneScreen": ("menu", ["tap @haneScreenButton", "wait 0.8"]),
     "dailyPuzzleScreen": ("menu", ["tap @dailyPuzzleButton", "wait 0.5"]),
     "koleksiyonScreen": ("menu", ["tap @dailyPuzzleButton", "wait 0.5", "tap @collectionButton",

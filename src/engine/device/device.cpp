@@ -19,11 +19,13 @@ extern char** environ;
 namespace qm {
 namespace {
 
+constexpr const char* kDefaultOpener = "xdg-open";
+
 struct DeviceState {
     std::string languageOverride;
     std::optional<std::chrono::system_clock::time_point> fixedTime;
     std::chrono::system_clock::duration offset{};
-    std::string opener = "xdg-open";
+    std::string opener = kDefaultOpener;
     std::string lastUrl;
     std::string lastShared;
     std::string clipboard;
@@ -165,6 +167,16 @@ bool Device::openUrl(std::string_view url) {
     }
     DeviceState& s = state();
     std::string target(url);
+    if (s.opener == kDefaultOpener) {
+        // The desktop's own way to open an address: its browser, or its mail program.
+        if (SDL_OpenURL(target.c_str()) != 0) {
+            Log::warn(std::string("openUrl: the desktop cannot open it: ") + SDL_GetError());
+            return false;
+        }
+        s.lastUrl = target;
+        Log::info("openUrl: " + shown);
+        return true;
+    }
     // An argument vector, never a shell: the address cannot become a command.
     char* argv[] = {s.opener.data(), target.data(), nullptr};
     pid_t pid = 0;
@@ -180,7 +192,7 @@ bool Device::openUrl(std::string_view url) {
 }
 
 void Device::setUrlOpener(std::string_view program) {
-    state().opener = program.empty() ? "xdg-open" : std::string(program);
+    state().opener = program.empty() ? kDefaultOpener : std::string(program);
 }
 
 std::string Device::lastOpenedUrl() {

@@ -40,11 +40,12 @@ class Device {
     static void clearTimeOverride();
 
     // --- Desktop requests ---
-    // Opens an http, https or mailto address with the desktop's opener (xdg-open, started
-    // directly with the address as its only argument). False for any other address or when
-    // the opener cannot be started.
+    // Opens an http, https or mailto address in the desktop's browser or mail program
+    // (SDL_OpenURL), or with the program set by setUrlOpener, started directly with the address
+    // as its only argument. False for any other address or when it cannot be opened.
     static bool openUrl(std::string_view url);
-    // The program openUrl starts ("xdg-open" unless changed; tests and headless runs use "true").
+    // The program openUrl starts instead of the desktop's opener (tests and headless runs use
+    // "true"); empty or "xdg-open" goes back to the desktop's own.
     static void setUrlOpener(std::string_view program);
     // The last address openUrl accepted (empty when none), for scripted checks.
     static std::string lastOpenedUrl();

@@ -225,9 +225,9 @@ void SdlWindow::render(bool force) {
 
 void SdlWindow::runLoop() {
     using clock = std::chrono::steady_clock;
-    const auto frameBudget = std::chrono::microseconds(16667);
     auto last = clock::now();
-    while (pumpEvents()) {
+    while (pumpEvents() && !engine_.quitRequested()) {
+        const auto frameBudget = std::chrono::microseconds(1000000 / engine_.targetFrameRate());
         auto frameStart = clock::now();
         double dt = std::chrono::duration<double>(frameStart - last).count();
         last = frameStart;
