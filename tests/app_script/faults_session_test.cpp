@@ -161,9 +161,12 @@ TEST_F(FaultSessionTest, AKillAtAnyWriteLeavesAConsistentPositionForTheNextStart
         fs::remove_all(data_.path());
         fs::create_directories(data_.path());
     };
+    // LeakSanitizer cannot run under a tracer, so a sanitizer build leaves leak checks to the
+    // other tests here.
     auto play = [&](const std::string& strace) {
-        const std::string cmd = strace + " " + std::string(QM_BINARY_DIR) + "/quillmere --script " +
-                                scriptFile + " " + args() + " >/dev/null 2>&1";
+        const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + strace + " " +
+                                std::string(QM_BINARY_DIR) + "/quillmere --script " + scriptFile +
+                                " " + args() + " >/dev/null 2>&1";
         return std::system(cmd.c_str());
     };
 
