@@ -215,11 +215,12 @@ loading_logos = dict(logos("loadingLogos", "loadingLogo", 0), anchor=[0.5, 0.5],
 # Panels over the play screen, and panels over every screen (the loading panel stays on top).
 PLAY_PANELS = ["end_of_set_panel", "hane_finish_area", "hane_finish_area2", "hane_finish_area3",
                "finish_panel", "diamond_earn_panel", "ask_friend_info_box", "quit_panel",
-               "set_finished_area"]
+               "set_finished_area", "diamond_earn_in_game_area", "earning_panel",
+               "bf_no_internet_box"]
 PANELS = ["hane_screen", "quit_panel_main", "save_panel", "rate_us_panel", "settings_panel", "language_panel",
           "consent_panel", "other_games_panel", "share_sheet",
           "nick_area", "scoreboard_area", "ad_not_loaded_panel", "diamond_area_ads",
-          "earned_pul_area", "reward_effects"]
+          "earned_pul_area", "house_ad_panel", "reward_effects"]
 
 
 def modal(name, height, title_name, title, children, close_handler):
@@ -328,7 +329,9 @@ def controller():
         {"type": "Optim"},
     ]
     comps += [{"type": "IpucuManager"}, {"type": "LetterControl", "player": "@letterPlayer"}]
-    comps += [{"type": name} for name in STUBS]
+    import make_reward_scenes
+    rewards = make_reward_scenes.managers()
+    comps += [rewards.get(name, {"type": name}) for name in STUBS]
     import make_daily_scenes
     comps.append(make_daily_scenes.manager())
     return {"name": "controller", "size": [0, 0], "components": comps}
@@ -363,6 +366,8 @@ if __name__ == "__main__":
     import make_daily_scenes
     os.makedirs(os.path.join(HERE, "main"), exist_ok=True)
     make_daily_scenes.write_files()
+    import make_reward_scenes
+    make_reward_scenes.write_files()
     write("main/main_menu.json", main_menu)
     write("main/loading_panel.json", loading_panel)
     write("main/menu_area.json", menu_area)

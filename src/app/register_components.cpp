@@ -62,7 +62,7 @@ void registerAllComponents() {
     r.add<IpucuManager>();
     r.add<LetterControl>();
     r.add<NoticeBar>();
-    // Managers whose features come later; their operations do nothing yet.
+    // Managers of the main scene (some features still come later).
     r.add<AdsManager>();
     r.add<AdmostManager>();
     r.add<GiftManager>();

@@ -237,7 +237,6 @@ class GlobalManager : public Component {
     int questionLeftNow() const;
     void logQuestionEvent();
     void flashQuestionNumber();
-    void showInterstitialIfDue() {}
     void notice();
     void showNextQuestion();
     void openHouse();

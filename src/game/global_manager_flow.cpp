@@ -206,7 +206,10 @@ void GlobalManager::nextLevel() {
             return;
         }
     }
-    showInterstitialIfDue();
+    if (admostManager) {
+        admostManager->requestInterstitialWithCheck();
+        admostManager->showInterstitialWithCheck();
+    }
     goNext();
 }
 

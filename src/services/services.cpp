@@ -1,5 +1,6 @@
 #include "services/services.hpp"
 
+#include "services/ads/house_ad_network.hpp"
 #include "services/analytics/local_analytics.hpp"
 #include "services/attribution/local_attribution.hpp"
 #include "services/consent/local_consent.hpp"
@@ -17,6 +18,8 @@ struct Held {
     std::unique_ptr<AnalyticsService> analytics;
     std::unique_ptr<AttributionService> attribution;
     std::unique_ptr<SocialService> social;
+    std::unique_ptr<AdNetwork> ads;
+    ServiceSettings settings;
 };
 
 Held& held() {
@@ -39,6 +42,8 @@ void Services::installLocal(const ServiceSettings& settings) {
     held().analytics = std::make_unique<LocalAnalytics>();
     held().attribution = std::make_unique<LocalAttribution>();
     held().social = std::make_unique<LocalSocial>();
+    held().settings = settings;
+    held().ads.reset();
 }
 
 void Services::reset() {
@@ -47,6 +52,8 @@ void Services::reset() {
     held().analytics.reset();
     held().attribution.reset();
     held().social.reset();
+    held().ads.reset();
+    held().settings = ServiceSettings{};
 }
 
 RemoteConfigService& Services::remoteConfig() {
@@ -82,6 +89,24 @@ void Services::putAttribution(std::unique_ptr<AttributionService> s) {
     held().attribution = std::move(s);
 }
 
+const ServiceSettings& Services::settings() {
+    return held().settings;
+}
+
+void Services::setSettings(const ServiceSettings& settings) {
+    held().settings = settings;
+}
+
+AdNetwork& Services::ads() {
+    if (!held().ads)
+        held().ads =
+            std::make_unique<HouseAdNetwork>(HouseAdNetwork::fromSettings(held().settings));
+    return *held().ads;
+}
+
+void Services::putAds(std::unique_ptr<AdNetwork> s) {
+    held().ads = std::move(s);
+}
 void Services::putRemoteConfig(std::unique_ptr<RemoteConfigService> s) {
     held().remoteConfig = std::move(s);
 }

@@ -9,6 +9,7 @@ class AnalyticsService;
 class AttributionService;
 class SocialService;
 class ServiceSettings;
+class AdNetwork;
 
 // The outside services the game talks to, one instance of each. The app installs the local
 // implementations at start; tests put doubles in their place. An accessor never returns
@@ -25,6 +26,11 @@ class Services {
     static AnalyticsService& analytics();
     static AttributionService& attribution();
     static SocialService& social();
+    // The settings the local implementations were installed with (defaults before that).
+    static const ServiceSettings& settings();
+    static void setSettings(const ServiceSettings& settings);
+    // The ad network behind the game's ad client: our house network unless a test swaps it.
+    static AdNetwork& ads();
 
     // Replace one service; returns a reference to the installed object for tests to steer.
     template <class T>
@@ -60,9 +66,17 @@ class Services {
         return ref;
     }
 
+    template <class T>
+    static T& setAds(std::unique_ptr<T> s) {
+        T& ref = *s;
+        putAds(std::move(s));
+        return ref;
+    }
+
   private:
     static void putSocial(std::unique_ptr<SocialService> s);
     static void putAttribution(std::unique_ptr<AttributionService> s);
+    static void putAds(std::unique_ptr<AdNetwork> s);
     static void putRemoteConfig(std::unique_ptr<RemoteConfigService> s);
     static void putConsent(std::unique_ptr<ConsentService> s);
     static void putAnalytics(std::unique_ptr<AnalyticsService> s);

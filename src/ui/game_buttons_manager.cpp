@@ -123,6 +123,19 @@ void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "resetData", [this] { resetData(); });
     h.add(*this, "sonHaneTest", [this] { sonHaneTest(); });
     h.add(*this, "restart", [this] { restart(); });
+    h.add(*this, "videoAd", [this] { videoAd(AdmostManager::REWARD_TYPE_GAME_VIDEO); });
+    h.add(*this, "videoAdCountdown",
+          [this] { videoAd(AdmostManager::REWARD_TYPE_GAME_VIDEO_COUNTDOWN); });
+}
+
+void GameButtonsManager::videoAd(int reward) {
+    GlobalManager* gm = GlobalManager::instance;
+    if (!gm) return;
+    // No video ready: the player hears so instead of a button that does nothing.
+    if (gm->admostManager && gm->admostManager->isRewardedReady())
+        gm->admostManager->showRewarded(reward);
+    else if (gm->adNotLoadedPanel)
+        gm->adNotLoadedPanel->setActive(true);
 }
 
 void GameButtonsManager::rateUs() {

@@ -53,6 +53,8 @@ class GameButtonsManager : public Component {
     void shuffle();
     void ipucu();
     void closeEndSet();
+    // The play screen's reward-video button and the diamond box: a rewarded video of a type.
+    void videoAd(int reward);
 
     // --- back key and quitting ---
     void quitAction(bool byBackButton);

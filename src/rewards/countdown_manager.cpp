@@ -1,0 +1,65 @@
+#include "rewards/countdown_manager.hpp"
+
+#include <cmath>
+#include <exception>
+
+#include "engine/engine.hpp"
+#include "engine/log/log.hpp"
+#include "engine/scene/field_reader.hpp"
+#include "engine/ui/label.hpp"
+#include "game/global_manager.hpp"
+#include "persistence/perm_data.hpp"
+#include "rewards/gift_manager.hpp"
+
+namespace qm {
+
+namespace {
+
+std::string pad(long long v) {
+    return (v < 10 ? "0" : "") + std::to_string(v);
+}
+
+}  // namespace
+
+void CountdownManager::readFields(FieldReader& f) {
+    f.ref("mainGiftCountdownText", mainGiftCountdownText, true);
+}
+
+std::string CountdownManager::countdownText(long long total, long long before) {
+    const long long h = total / 3600, m = (total % 3600) / 60, s = total % 60;
+    return (before <= 36000 ? pad(h) : std::to_string(h)) + ":" + pad(m) + ":" + pad(s);
+}
+
+void CountdownManager::resetCountdownText() {
+    if (mainGiftCountdownText) mainGiftCountdownText->setText("-:-:-");
+}
+
+void CountdownManager::startCountdown(std::chrono::system_clock::time_point now) {
+    countdownCR.stop();
+    try {
+        GlobalManager* gm = GlobalManager::instance;
+        if (!gm || !gm->permData || !gm->permData->nextMainGiftTime) return;
+        const auto due = GiftManager::parseGiftTime(*gm->permData->nextMainGiftTime);
+        if (!due) return;
+        total_ = std::llround(std::chrono::duration<double>(*due - now).count());
+        step();
+        if (total_ > 0) countdownCR = engine().scheduler().everySecond([this] { step(); }, this);
+    } catch (const std::exception& e) {
+        Log::error(std::string("startCountdown Error: ") + e.what());
+    }
+}
+
+void CountdownManager::step() {
+    GlobalManager* gm = GlobalManager::instance;
+    GiftManager* gift = gm ? gm->giftManager : nullptr;
+    if (total_ <= 0 || (gift && gift->giftReady)) {
+        countdownCR.stop();
+        if (gift) gift->setGiftReady(true);
+        return;
+    }
+    const long long before = total_--;
+    currentHour = static_cast<int>(total_ / 3600);
+    if (mainGiftCountdownText) mainGiftCountdownText->setText(countdownText(total_, before));
+}
+
+}  // namespace qm
