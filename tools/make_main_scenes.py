@@ -192,6 +192,7 @@ main_menu = stretch("mainmenuAreaCanvas", [
     label("sesler", "SESLER", "caption", [120, 100], [200, 22], color=C["mist"], anchor=[0, 0],
           size=16),
     {"include": "main/main_logo.json"},
+    {"include": "main/main_gift_area.json"},
     {"include": "main/daily_puzzle_screen.json"},
     {"include": "main/collection_screen.json"},
 ])
@@ -216,11 +217,11 @@ loading_logos = dict(logos("loadingLogos", "loadingLogo", 0), anchor=[0.5, 0.5],
 PLAY_PANELS = ["end_of_set_panel", "hane_finish_area", "hane_finish_area2", "hane_finish_area3",
                "finish_panel", "diamond_earn_panel", "ask_friend_info_box", "quit_panel",
                "set_finished_area", "diamond_earn_in_game_area", "earning_panel",
-               "bf_no_internet_box"]
+               "bf_no_internet_box", "game_info_box"]
 PANELS = ["hane_screen", "quit_panel_main", "save_panel", "rate_us_panel", "settings_panel", "language_panel",
           "consent_panel", "other_games_panel", "share_sheet",
           "nick_area", "scoreboard_area", "ad_not_loaded_panel", "diamond_area_ads",
-          "earned_pul_area", "house_ad_panel", "reward_effects"]
+          "earned_pul_area", "house_ad_panel", "gift_info", "reward_effects"]
 
 
 def modal(name, height, title_name, title, children, close_handler):

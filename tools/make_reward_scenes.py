@@ -92,6 +92,10 @@ def reward_play():
         {"name": "pointUp", "active": False, "size": [80, 40], "children": [
             m.label("Text", "+1", "heading", [0, 0], [80, 40], color=C["gold"], size=28)]},
         image("butterflyEarnParticle", (60, 60), sprite="art/ui/star.svg", active=False),
+        # A right answer's star starts at the answer row and flies into the in-game gift box.
+        point("starPoint", (0, -168)),
+        image("starTemplate", (56, 56), active=False, children=[
+            image("glow", (56, 56), sprite="art/ui/star.svg")]),
         # The ad banner strip along the bottom edge.
         image("houseBanner", (540, 64), (0, 0), color=C["navyDeep"], anchor=[0.5, 1], pivot=[0.5, 1],
               active=False, button="AdmostManager.openHouseAdLink", children=[
@@ -173,7 +177,39 @@ def house_ad_panel():
     ]}
 
 
-PANELS = {"diamond_earn_in_game_area": gift_panel, "earning_panel": butterfly_panel,
+def close_arg(panel):
+    return {"handler": "GameButtonsManager.closePanel", "arg": panel}
+
+
+def game_info_box():
+    return modal("gameInfoBox", [card((440, 280), [
+        m.label("subtitle", "", "body", [0, -40], [390, 130], color=C["ink"]),
+        m.button("ok", "TAMAM", (0, 80), (200, 72), close_arg("gameInfoBox")),
+    ], color=C["cream"])])
+
+
+def gift_info():
+    return modal("giftInfo", [card((440, 300), [
+        m.label("giftInfoTitle", "", "heading", [0, -90], [390, 50], color=C["ink"]),
+        m.label("giftInfoDesc", "", "body", [0, -10], [390, 110], color=C["ink"]),
+        m.button("ok", "TAMAM", (0, 95), (200, 72), close_arg("giftInfo")),
+    ], color=C["cream"])])
+
+
+def main_gift_area():
+    """The daily gift on the main menu: its day and the time left (or "ready")."""
+    return image("mainGiftArea", (150, 132), (16, -16), color=C["navyDeep"], radius=22,
+                 anchor=[0, 1], pivot=[0, 1], active=False, button="GiftManager.applyMainDailyGift",
+                 children=[
+                     image("gift", (64, 64), (0, -26), sprite=GIFT),
+                     m.label("mainGiftDayText", "1. Gün Ödülü", "caption", [0, 22], [140, 26], size=16),
+                     m.label("mainGiftCountdownText", "-:-:-", "caption", [0, 48], [140, 24],
+                             color=C["gold"], size=18),
+                 ])
+
+
+PANELS = {"game_info_box": game_info_box, "gift_info": gift_info, "main_gift_area": main_gift_area,
+          "diamond_earn_in_game_area": gift_panel, "earning_panel": butterfly_panel,
           "bf_no_internet_box": no_internet_box, "house_ad_panel": house_ad_panel}
 
 
@@ -224,6 +260,11 @@ def hook_play_area():
     slot = find(play, "gameGiftArea")
     if slot and not any(k.get("include") == "main/gift_area.json" for k in slot.get("children", [])):
         slot.setdefault("children", []).append({"include": "main/gift_area.json"})
+    # The play screen's video button plays a rewarded video for diamonds.
+    video = find(play, "ingameadbutton")
+    for comp in (video or {}).get("components", []):
+        if comp.get("type") == "Button":
+            comp["onClick"] = "GameButtonsManager.videoAd"
     m.write("main/play_area.json", play)
 
 

@@ -315,7 +315,7 @@ void ButterflyManager::clickEvent() {
     shakeBoxCR.stop();
     ++opening_;
     if (earningPanel) {
-        if (SceneObject* t = earningPanel->findPath("diamondtext"))
+        if (SceneObject* t = earningPanel->findByName("diamondtext"))
             if (auto* l = t->getComponentInChildren<Label>())
                 l->setText(std::to_string(currentDiamondGift));
         earningPanel->setActive(true);

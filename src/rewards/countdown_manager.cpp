@@ -41,9 +41,12 @@ void CountdownManager::startCountdown(std::chrono::system_clock::time_point now)
         if (!gm || !gm->permData || !gm->permData->nextMainGiftTime) return;
         const auto due = GiftManager::parseGiftTime(*gm->permData->nextMainGiftTime);
         if (!due) return;
+        start_ = now;
+        elapsed_ = 0;
         total_ = std::llround(std::chrono::duration<double>(*due - now).count());
-        step();
-        if (total_ > 0) countdownCR = engine().scheduler().everySecond([this] { step(); }, this);
+        if (total_ > 0 && mainGiftCountdownText)
+            mainGiftCountdownText->setText(countdownText(total_, total_ + 1));
+        countdownCR = engine().scheduler().everySecond([this] { step(); }, this);
     } catch (const std::exception& e) {
         Log::error(std::string("startCountdown Error: ") + e.what());
     }
@@ -52,12 +55,20 @@ void CountdownManager::startCountdown(std::chrono::system_clock::time_point now)
 void CountdownManager::step() {
     GlobalManager* gm = GlobalManager::instance;
     GiftManager* gift = gm ? gm->giftManager : nullptr;
-    if (total_ <= 0 || (gift && gift->giftReady)) {
+    ++elapsed_;
+    if (gift && gift->giftReady) {
         countdownCR.stop();
-        if (gift) gift->setGiftReady(true);
+        gift->setGiftReady(true);
         return;
     }
     const long long before = total_--;
+    if (total_ < 0) {
+        // The wait is over: the server's clock, moved on by the seconds counted here, decides
+        // whether the gift is ready now or its window has passed.
+        countdownCR.stop();
+        if (gift) gift->checkMainGift(start_ + std::chrono::seconds(elapsed_));
+        return;
+    }
     currentHour = static_cast<int>(total_ / 3600);
     if (mainGiftCountdownText) mainGiftCountdownText->setText(countdownText(total_, before));
 }

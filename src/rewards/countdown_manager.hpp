@@ -29,6 +29,8 @@ class CountdownManager : public Component {
   private:
     void step();
     long long total_ = 0;
+    long long elapsed_ = 0;
+    std::chrono::system_clock::time_point start_{};
 };
 
 }  // namespace qm

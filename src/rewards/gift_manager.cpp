@@ -42,6 +42,7 @@ void logEvent(const std::string& name) {
 
 void setLabel(SceneObject* root, const char* path, const std::string& text) {
     SceneObject* o = root ? root->findPath(path) : nullptr;
+    if (!o && root) o = root->findByName(path);
     Label* l = o ? o->getComponentInChildren<Label>() : nullptr;
     if (l) l->setText(text);
 }

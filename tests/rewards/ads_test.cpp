@@ -1,0 +1,230 @@
+// The ad client in the real main scene: retries, interstitial pacing, the banner, reward routing,
+// revenue reports, and our house network's creatives on screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/engine.hpp"
+#include "engine/log/log.hpp"
+#include "engine/ui/slider.hpp"
+#include "reward_fixture.hpp"
+#include "services/admost_manager.hpp"
+#include "services/ads/house_ad_network.hpp"
+
+namespace qm {
+namespace {
+
+class AdsTest : public test::RewardFixture {
+  protected:
+    void startMain() {
+        RewardFixture::startMain();
+        am = gm->admostManager;
+        ASSERT_NE(am, nullptr);
+    }
+    int loadsOf(const std::string& what) {
+        return static_cast<int>(
+            std::count_if(ads->loadCalls.begin(), ads->loadCalls.end(),
+                          [&](const std::string& c) { return c.rfind(what, 0) == 0; }));
+    }
+    AdmostManager* am = nullptr;
+};
+
+TEST_F(AdsTest, FailedLoadsRetryAfterTwoFourEightUpToSixtyFourSeconds) {
+    for (auto [before, wait] :
+         {std::pair{0, 2.0}, {1, 4.0}, {2, 8.0}, {4, 32.0}, {5, 64.0}, {6, 64.0}, {10, 64.0}})
+        EXPECT_EQ(AdmostManager::retryDelay(before), wait) << before;
+
+    startMain();
+    ads->scriptLoads(AdFormat::Rewarded, std::vector<bool>(8, false));
+    am->LoadRewardedAd();
+    const double waits[] = {2, 4, 8, 16, 32, 64, 64};
+    double at = 0;  // time since the failed load
+    for (double w : waits) {
+        const int n = loadsOf("REWARDED");
+        advance(w - 0.1 - at);
+        EXPECT_EQ(loadsOf("REWARDED"), n) << w;
+        advance(0.2);
+        EXPECT_EQ(loadsOf("REWARDED"), n + 1) << w;
+        at = 0.1;
+    }
+    // A success starts the count again.
+    advance(64.0);
+    EXPECT_TRUE(am->isRewardedReady());
+    EXPECT_EQ(am->retryAttemptRewarded, 0);
+}
+
+TEST_F(AdsTest, InterstitialsWaitTheirGapAndTheQuestionCount) {
+    startMain();
+    ASSERT_TRUE(gm->permData->isInterstitialInit);  // stamped by the launch
+    struct Case {
+        double after;
+        int question;
+        bool shows;
+    };
+    for (const Case c : {Case{119, 20, false}, Case{120, 14, false}, Case{120, 15, true}}) {
+        gm->permData->setInterstitialTime();
+        const int shown = ads->shows[1];
+        later(c.after);
+        gm->permData->currentQuestionNo = c.question;
+        am->requestInterstitialWithCheck();
+        am->showInterstitialWithCheck();
+        EXPECT_EQ(ads->shows[1] - shown, c.shows ? 1 : 0)
+            << c.after << " s, question " << c.question;
+        ads->finish(false);
+        // Whatever happened, an interstitial is held for the next check.
+        EXPECT_TRUE(ads->isReady(AdFormat::Interstitial));
+    }
+}
+
+TEST_F(AdsTest, TheBannerIsShownOnceUntilHidden) {
+    startMain();
+    Log::takeLines();
+    am->showBanner();
+    am->showBanner();
+    EXPECT_EQ(ads->shows[0], 1);
+    const auto lines = Log::takeLines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("***BANNER Already SHOWN") != std::string::npos;
+    }));
+    am->hideBanner();
+    EXPECT_FALSE(ads->bannerShown);
+    am->showBanner();
+    EXPECT_EQ(ads->shows[0], 2);
+}
+
+TEST_F(AdsTest, EachRewardTypePaysItsFeatureOnce) {
+    startMain();
+    play();
+    // The play screen's video button: diamondAdAmount (50).
+    int before = diamonds();
+    ASSERT_TRUE(am->isRewardedReady());
+    tap("@ingameadbutton");
+    settle();
+    ads->finish(true);
+    EXPECT_EQ(diamonds(), before + 50);
+    EXPECT_TRUE(gm->diamondEffect->activeSelf());
+    // A second report of the same video pays nothing: the request is spent.
+    am->onRewarded();
+    EXPECT_EQ(diamonds(), before + 50);
+
+    // A video left before its end pays nothing.
+    before = diamonds();
+    am->showRewarded(AdmostManager::REWARD_TYPE_GAME_VIDEO);
+    ads->finish(false);
+    EXPECT_EQ(diamonds(), before);
+    // Without a ready video the button says so.
+    ads->scriptLoads(AdFormat::Rewarded, {false});
+    am->LoadRewardedAd();
+    tap("@ingameadbutton");
+    settle();
+    EXPECT_TRUE(shown("@adNotLoadedPanel"));
+
+    const auto names = analytics->names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "trg_rewarded"), 2);
+}
+
+TEST_F(AdsTest, EveryShownAdReportsItsRevenue) {
+    startMain();
+    ads->setRevenue(0.25);
+    am->showBanner();
+    bool seen = false;
+    for (const auto& e : analytics->events) {
+        if (e.name != "ad_impression") continue;
+        seen = true;
+        ASSERT_EQ(e.params.size(), 6u);
+        EXPECT_EQ(e.params[0].name, "ad_platform");
+        EXPECT_EQ(std::get<std::string>(e.params[1].value), "scripted");
+        EXPECT_EQ(std::get<std::string>(e.params[3].value), "BANNER");
+        EXPECT_EQ(std::get<double>(e.params[4].value), 0.25);
+        EXPECT_EQ(std::get<std::string>(e.params[5].value), "USD");
+    }
+    EXPECT_TRUE(seen);
+}
+
+// Our own network, with its creatives shown in the game's panels.
+class HouseAdsTest : public test::RewardFixture {
+  protected:
+    void SetUp() override {
+        RewardFixture::SetUp();
+        house = &Services::setAds(std::make_unique<HouseAdNetwork>(std::vector<HouseCreative>{
+            {"art/ui/gift_box.svg", "Quillmere Daily: a new puzzle every day",
+             "https://example.org/daily", 15},
+        }));
+    }
+    HouseAdNetwork* house = nullptr;
+};
+
+TEST_F(HouseAdsTest, AHouseVideoWatchedToTheEndPaysFiftyAndLeftEarlyPaysNothing) {
+    startMain();
+    play();
+    AdmostManager* am = gm->admostManager;
+    ASSERT_TRUE(am->isRewardedReady());
+    ASSERT_TRUE(shown("@houseBanner"));
+    EXPECT_EQ(text("@houseBanner/title"), "Quillmere Daily: a new puzzle every day");
+
+    int before = diamonds();
+    tap("@ingameadbutton");
+    settle();
+    ASSERT_TRUE(shown("@houseAdPanel"));
+    EXPECT_EQ(text("@houseAdPanel/card/title"), "Quillmere Daily: a new puzzle every day");
+    advance(7.5);
+    EXPECT_NEAR(find("@houseAdPanel/progress")->getComponent<Slider>()->value(), 0.5, 0.02);
+    EXPECT_EQ(diamonds(), before);
+    advance(7.6);
+    EXPECT_FALSE(shown("@houseAdPanel"));
+    EXPECT_EQ(diamonds(), before + 50);
+
+    // The next video is loaded at once; leaving it early pays nothing.
+    ASSERT_TRUE(am->isRewardedReady());
+    before = diamonds();
+    tap("@ingameadbutton");
+    settle();
+    advance(3.0);
+    tap("@houseAdPanel/closeButton");
+    settle();
+    EXPECT_FALSE(shown("@houseAdPanel"));
+    advance(15.0);
+    EXPECT_EQ(diamonds(), before);
+
+    // House ads earn nothing.
+    for (const auto& e : analytics->events) {
+        if (e.name == "ad_impression") {
+            EXPECT_EQ(std::get<double>(e.params[4].value), 0.0);
+        }
+    }
+}
+
+TEST_F(HouseAdsTest, AnInterstitialClosesOnlyAfterItsCountdown) {
+    startMain();
+    gm->permData->currentQuestionNo = 30;
+    later(200);
+    gm->admostManager->showInterstitialWithCheck();
+    ASSERT_TRUE(shown("@houseAdPanel"));
+    EXPECT_FALSE(shown("@houseAdPanel/closeButton"));
+    EXPECT_FALSE(shown("@houseAdPanel/progress"));
+    gm->admostManager->closeHouseAd();
+    EXPECT_TRUE(shown("@houseAdPanel"));
+    advance(15.1);
+    EXPECT_TRUE(shown("@houseAdPanel/closeButton"));
+    tap("@houseAdPanel/closeButton");
+    settle();
+    EXPECT_FALSE(shown("@houseAdPanel"));
+}
+
+TEST(HouseCreatives, OnlyWellFormedCreativesAreKept) {
+    const auto list = HouseAdNetwork::parseCreatives(R"({"creatives": [
+        {"title": "A", "picture": "p.svg", "link": "https://a", "length": 10},
+        {"title": "", "length": 10},
+        {"title": "No length"},
+        {"title": "Too long", "length": 600},
+        {"title": 5},
+        "text"
+    ]})");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].title, "A");
+    EXPECT_EQ(list[1].length, 15);
+    EXPECT_TRUE(HouseAdNetwork::parseCreatives("not json").empty());
+}
+
+}  // namespace
+}  // namespace qm
