@@ -25,6 +25,8 @@ def image(name, dims, pos=(0, 0), sprite=None, color=None, anchor=None, pivot=No
         comp["preserveAspect"] = True
     if color:
         comp["color"] = color
+    elif not sprite:
+        comp["color"] = "#ffffff00"  # a frame or a hit area, nothing to draw
     if radius:
         comp["cornerRadius"] = radius
     comps = [comp]
@@ -61,30 +63,30 @@ DIAMOND = "art/ui/diamond.svg"
 def reward_play():
     """Objects over the play screen; each shows only while its feature needs it."""
     return {"name": "rewardPlay", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0], "children": [
-        point("bfStartPoint", (-330, -40)),
-        point("bfStayPoint", (150, -90)),
-        point("bfAwayPoint", (340, -260)),
-        image("butterfly", (84, 84), (-330, -40), sprite="art/ui/butterfly.svg", active=False),
-        # The butterfly gift box sits at the left, under the house picture.
-        image("butterflyGiftArea", (96, 96), (-200, -130), active=False,
+        point("bfStartPoint", (-340, -120)),
+        point("bfStayPoint", (-205, -130)),
+        point("bfAwayPoint", (340, -460)),
+        image("butterfly", (84, 84), (-340, -120), sprite="art/ui/butterfly.svg", active=False),
+        # The butterfly gift box sits at the right, between the buttons and the letter wheel.
+        image("butterflyGiftArea", (84, 84), (200, 40), active=False,
               button="ButterflyManager.clickEvent", children=[
-                  image("gift", (84, 84), sprite=GIFT),
-                  {"name": "countdown", "position": [0, 56], "size": [96, 30],
+                  image("gift", (72, 72), sprite=GIFT),
+                  {"name": "countdown", "position": [0, 46], "size": [84, 28],
                    "components": [{"type": "Image", "color": C["navyDeep"], "cornerRadius": 15}],
-                   "children": [m.label("Text", "01:00", "caption", [0, 0], [90, 28], size=18)]},
+                   "children": [m.label("Text", "01:00", "caption", [0, 0], [80, 26], size=16)]},
               ]),
-        m.label("collectedButterfliesText", "0/50", "caption", [-200, -196], [120, 26],
-                color=C["gold"], size=18),
+        m.label("collectedButterfliesText", "0/50", "caption", [200, 96], [110, 24],
+                color=C["gold"], size=16),
         # The diamond box: a multiplier and a seconds countdown; tapping it plays a video.
-        image("diamondTimerArea", (120, 120), (200, -130), active=False,
+        image("diamondTimerArea", (100, 100), (-200, 60), active=False,
               button="GameButtonsManager.videoAdCountdown", children=[
-                  image("container", (110, 110), color=C["navyDeep"], radius=24, children=[
-                      image("Image", (70, 70), (0, -12), sprite=DIAMOND, children=[
-                          {"name": "val", "position": [0, 48], "size": [80, 30], "children": [
+                  image("container", (96, 96), color=C["navyDeep"], radius=22, children=[
+                      image("Image", (56, 56), (0, -12), sprite=DIAMOND, children=[
+                          {"name": "val", "position": [0, 42], "size": [80, 28], "children": [
                               m.label("constant", "x2", "heading", [0, 0], [80, 30], color=C["gold"],
                                       size=24)]}]),
                   ]),
-                  m.label("countdown", "00:45", "caption", [0, 68], [110, 26], size=18),
+                  m.label("countdown", "00:45", "caption", [0, 60], [100, 24], size=16),
               ]),
         {"name": "risingAmount", "active": False, "size": [120, 40], "children": [
             {"name": "row", "size": [120, 40], "children": [
@@ -97,13 +99,20 @@ def reward_play():
         image("starTemplate", (56, 56), active=False, children=[
             image("glow", (56, 56), sprite="art/ui/star.svg")]),
         # The ad banner strip along the bottom edge.
-        image("houseBanner", (540, 64), (0, 0), color=C["navyDeep"], anchor=[0.5, 1], pivot=[0.5, 1],
-              active=False, button="AdmostManager.openHouseAdLink", children=[
-                  m.label("title", "", "body", [0, 0], [500, 56], size=22),
-                  m.label("adMark", "AD", "caption", [8, 4], [40, 20], color=C["gold"], anchor=[0, 0],
-                          pivot=[0, 0], size=14),
-              ]),
     ]}
+
+
+def house_banner():
+    """The ad banner strip along the bottom edge, right of the diamond counter (in the play
+    screen's bar, so it stays above the letter wheel)."""
+    return (
+        image("houseBanner", (372, 40), (-6, 8), color=C["navyDeep"], radius=12, anchor=[1, 0.5],
+              pivot=[1, 0.5], active=False, button="AdmostManager.openHouseAdLink", children=[
+                  m.label("title", "", "caption", [14, 0], [330, 38], size=15),
+                  m.label("adMark", "AD", "caption", [6, 4], [28, 18], color=C["gold"], anchor=[0, 0],
+                          pivot=[0, 0], size=12),
+              ])
+    )
 
 
 def in_game_gift():
@@ -235,7 +244,7 @@ def managers():
         "DiamondTimer": {"type": "DiamondTimer", "theArea": PLAY + "/diamondTimerArea",
                          "risingAmount": PLAY + "/risingAmount"},
         "AdmostManager": {"type": "AdmostManager", "houseAdPanel": "@houseAdPanel",
-                          "houseBanner": PLAY + "/houseBanner"},
+                          "houseBanner": "menuAreaCanvas/houseBanner"},
     }
 
 
@@ -271,6 +280,7 @@ def hook_play_area():
 def write_files():
     m.write("main/reward_play.json", reward_play())
     m.write("main/gift_area.json", in_game_gift())
+    m.write("main/house_banner.json", house_banner())
     for name, build in PANELS.items():
         m.write("main/%s.json" % name, build())
     hook_play_area()

@@ -75,6 +75,27 @@ std::string LanguageManager::getTamam() {
     return pick(t, groupA());
 }
 
+std::string LanguageManager::getTopla() {
+    static const Texts t{"TOPLA", "CLAIM", "RECLAMAR", "EINLÖSEN", "ПОЛУЧИТЬ", "OPHALEN"};
+    return pick(t, groupA());
+}
+
+std::string LanguageManager::getHediyeKutusu() {
+    static const Texts t{"HEDİYE KUTUSU", "GIFT BOX",           "CAJA DE REGALO",
+                         "GESCHENKBOX",   "ПОДАРОЧНАЯ КОРОБКА", "CADEAUDOOS"};
+    return pick(t, groupA());
+}
+
+std::string LanguageManager::getKelebekInternetYok() {
+    static const Texts t{"Kelebekler için internet bağlantısı gerekiyor.",
+                         "Butterflies need an internet connection.",
+                         "Las mariposas necesitan conexión a internet.",
+                         "Schmetterlinge brauchen eine Internetverbindung.",
+                         "Бабочкам нужно подключение к интернету.",
+                         "Vlinders hebben een internetverbinding nodig."};
+    return pick(t, groupA());
+}
+
 std::string LanguageManager::getGameFinished() {
     static const Texts t{"Oyun Tamamlandı!", "Completed!", "Completed!",
                          "Completed!",       "Completed!", "Completed!"};

@@ -15,6 +15,11 @@ class LanguageManager {
     static std::string getLevel(int level);
     static std::string getYarinBuradaOlacak(int day);
     static std::string getTamam();
+    // The reward panels' collect button, the in-game gift panel's title, and the notice that
+    // butterflies need a connection.
+    static std::string getTopla();
+    static std::string getHediyeKutusu();
+    static std::string getKelebekInternetYok();
     static std::string getGameFinished();
     static std::string getTamamlandi();
     static std::string getDevam();

@@ -16,6 +16,7 @@
 #include "game/diamond_manager.hpp"
 #include "game/global_manager.hpp"
 #include "game/remote_data_manager.hpp"
+#include "lang/language_manager.hpp"
 #include "persistence/perm_data.hpp"
 #include "services/admost_manager.hpp"
 #include "services/analytics/analytics_service.hpp"
@@ -90,12 +91,29 @@ void ButterflyManager::start() {
             giftCountDownText = c->child(0)->getComponent<Label>();
     }
     if (earningPanel) earningPanel->setActive(false);
+    localize();
     setText();
+}
+
+void ButterflyManager::localize() {
+    auto put = [](SceneObject* root, const char* name, const std::string& text) {
+        SceneObject* o = root ? root->findByName(name) : nullptr;
+        if (Label* l = o ? o->getComponentInChildren<Label>() : nullptr) l->setText(text);
+    };
+    put(earningPanel, "toplaButton", LanguageManager::getTopla());
+    put(bfNoInternetBox, "Text", LanguageManager::getKelebekInternetYok());
+    put(bfNoInternetBox, "ok", LanguageManager::getTamam());
 }
 
 void ButterflyManager::setText() {
     try {
         if (!collectedButterfliesText) return;
+        // The count shows once butterflies come to this player at all.
+        GlobalManager* gm = GlobalManager::instance;
+        const int startLevel = RemoteDataManager::getData("bfly_startlevel");
+        collectedButterfliesText->object().setActive(
+            collectedButterflies > 0 ||
+            (gm && gm->permData && gm->permData->currentQuestionNo >= startLevel));
         const int target = RemoteDataManager::getData("bfly_target");
         collectedButterfliesText->setText(collectedButterflies > target
                                               ? std::to_string(collectedButterflies)
@@ -124,6 +142,7 @@ void ButterflyManager::startProcess() {
     }
     ++counter;
     if (counterRound >= 1) ++counterRound;
+    if (counter == 1) setText();
     clearAction();
     const int period = RemoteDataManager::getData("bfly_period");
     if (period > 0 && counter % period == 0 && state == STATE_DISABLED && probe) {

@@ -73,6 +73,8 @@ class ButterflyManager : public Component {
     std::string targetToken = "bft050", token45 = "bft045", token100 = "bft100";
 
   private:
+    // The panels' fixed words in the player's language.
+    void localize();
     void startAction();
     void exitAction();
     void clearAction();

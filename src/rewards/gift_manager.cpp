@@ -81,6 +81,11 @@ void GiftManager::start() {
     onlyAds_ = RemoteDataManager::getData("startgft_onlyad_on") > 0 && diamondAreaADSONLYADS;
     if (giftArea) giftArea->setActive(false);
     if (diamondEarnInGameArea) diamondEarnInGameArea->setActive(false);
+    // The panels' fixed words in the player's language.
+    setLabel(diamondEarnInGameArea, "title", LanguageManager::getHediyeKutusu());
+    setLabel(diamondEarnInGameArea, "toplaButton", LanguageManager::getTopla());
+    setLabel(giftInfo, "ok", LanguageManager::getTamam());
+    if (gm()) setLabel(gm()->gameInfoBox, "ok", LanguageManager::getTamam());
 }
 
 // --- main gift ---
@@ -371,6 +376,7 @@ void GiftManager::applyGift() {
     logEvent("fallen_gift_opened");
     if (giftQuestionQLimit < 2) {
         g->playClap();
+        setLabel(diamondEarnInGameArea, "diamondval", std::to_string(theGiftVal));
         if (diamondEarnInGameArea) diamondEarnInGameArea->setActive(true);
         return;
     }

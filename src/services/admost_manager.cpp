@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <fstream>
+#include <sstream>
 
 #include "engine/device/device.hpp"
 #include "engine/engine.hpp"
@@ -83,7 +85,16 @@ double AdmostManager::retryDelay(int failuresBefore) {
 void AdmostManager::init() {
     AdNetwork& n = network();
     n.setListener(this);
-    if (auto* house = dynamic_cast<HouseAdNetwork*>(&n)) house->setPresenter(this);
+    if (auto* house = dynamic_cast<HouseAdNetwork*>(&n)) {
+        house->setPresenter(this);
+        // Without creatives of the operator's, the game's own shipped ones run.
+        if (house->creatives().empty()) {
+            std::ifstream in(engine().assetPath("ads/house_ads.json"));
+            std::stringstream text;
+            text << in.rdbuf();
+            if (in) house->setCreatives(HouseAdNetwork::parseCreatives(text.str()));
+        }
+    }
     Log::debug("*** InitializeSdk CALLED!");
     n.initialize();
 }
