@@ -84,13 +84,10 @@ void ButterflyManager::start() {
         };
     }
     collectedButterflies = engine().prefs().getInt(kCollectedKey, 0);
-    if (butterfly) butterfly->setActive(false);
     if (butterflyGiftArea) {
-        butterflyGiftArea->setActive(false);
         if (SceneObject* c = butterflyGiftArea->findPath("countdown"); c && c->child(0))
             giftCountDownText = c->child(0)->getComponent<Label>();
     }
-    if (earningPanel) earningPanel->setActive(false);
     localize();
     setText();
 }

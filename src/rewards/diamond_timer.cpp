@@ -26,7 +26,6 @@ void DiamondTimer::start() {
     if (SceneObject* c = theArea->findPath("countdown")) countDownText = c->getComponent<Label>();
     if (SceneObject* k = theArea->findPath("container/Image/val/constant"))
         constantText = k->getComponent<Label>();
-    theArea->setActive(false);
 }
 
 std::string DiamondTimer::countdownText(int seconds) {

@@ -79,8 +79,6 @@ void GiftManager::start() {
     giftTimerAction = true;
     REWARD_TIME_AS_SECONDS = 82800;
     onlyAds_ = RemoteDataManager::getData("startgft_onlyad_on") > 0 && diamondAreaADSONLYADS;
-    if (giftArea) giftArea->setActive(false);
-    if (diamondEarnInGameArea) diamondEarnInGameArea->setActive(false);
     // The panels' fixed words in the player's language.
     setLabel(diamondEarnInGameArea, "title", LanguageManager::getHediyeKutusu());
     setLabel(diamondEarnInGameArea, "toplaButton", LanguageManager::getTopla());
@@ -421,11 +419,13 @@ void GiftManager::inGameToplaActionADS() {
     payInGameGift(2 * theGiftVal, "fallen_gift_earn_ads");
 }
 
+// The launch tidies away the gift panels of a claim in progress; the scene starts them closed.
 void GiftManager::hideInGameDiamondArea() {
-    if (diamondEarnInGameArea) diamondEarnInGameArea->setActive(false);
+    if (diamondEarnInGameArea && inGameOwed_) diamondEarnInGameArea->setActive(false);
 }
 
 void GiftManager::hideVideoDiamondArea() {
+    if (!mainGiftOwed_) return;
     if (diamondAreaADS) diamondAreaADS->setActive(false);
     if (diamondAreaADSONLYADS) diamondAreaADSONLYADS->setActive(false);
 }

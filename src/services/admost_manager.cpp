@@ -59,8 +59,6 @@ void AdmostManager::start() {
     interstitialAdUnitId = s.getString("interstitialAdUnitId", interstitialAdUnitId);
     bannerAdUnitId = s.getString("bannerAdUnitId", bannerAdUnitId);
     adUnitIdRewarded = s.getString("rewardedAdUnitId", adUnitIdRewarded);
-    if (houseAdPanel) houseAdPanel->setActive(false);
-    if (houseBanner) houseBanner->setActive(false);
     showLoading(false);
 }
 

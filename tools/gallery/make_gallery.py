@@ -44,7 +44,7 @@ MENU_WAIT = 5
 PLAY_WAIT = 1.5
 
 # Parts of the play screen itself: the "play" shot shows them, they are no panels.
-PLAY_SCREEN_PARTS = {"gameAreaCanvas", "letterAreaCanvas", "menuAreaCanvas"}
+PLAY_SCREEN_PARTS = {"gameAreaCanvas", "letterAreaCanvas", "menuAreaCanvas", "giftArea", "houseBanner"}
 
 # Readable names for the panels' root objects; a panel not named here shows its object name.
 PANEL_NAMES = {
@@ -73,6 +73,13 @@ PANEL_NAMES = {
     "consent": "Ad consent",
     "digeroyunlarPanel": "Other games",
     "shareSheet": "Share",
+    "diamondEarnInGameArea": "In-game gift",
+    "earningPanel": "Butterfly gift",
+    "bfNoInternetBox": "Butterflies need a connection",
+    "gameInfoBox": "Gift box: questions to go",
+    "houseAdPanel": "Rewarded video (house ad)",
+    "giftInfo": "Daily gift not ready",
+    "mainGiftArea": "Daily gift on the menu",
 }
 
 # The player's way into a panel: root object name -> (over "menu" or "play", steps run once that
@@ -90,6 +97,8 @@ REACHABLE = {
                                   "wait 0.5"]),
     "haneScreen": ("menu", ["tap @haneScreenButton", "wait 0.8"]),
     "dailyPuzzleScreen": ("menu", ["tap @dailyPuzzleButton", "wait 0.5"]),
+    "houseAdPanel": ("play", ["tap @ingameadbutton", "wait 3"]),
+    "gameInfoBox": ("play", ["wait 46", "tap @giftArea", "wait 0.5"]),
     "koleksiyonScreen": ("menu", ["tap @dailyPuzzleButton", "wait 0.5", "tap @collectionButton",
                                   "wait 0.5"]),
 }
