@@ -160,6 +160,7 @@ void GlobalManager::start() {
     if (!privateAdsManager) {
         privateAdsManager = &o.addComponent<PrivateAdsManager>();
         privateAdsManager->setEnabled(false);
+        privateAdsManager->state = PrivateAdsManager::DO_NOTHING;
     }
     countdownManager = o.getComponent<CountdownManager>();
     localNotificationManager = o.getComponent<LocalNotificationManager>();
