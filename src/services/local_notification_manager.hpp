@@ -1,15 +1,17 @@
 #pragma once
 #include <chrono>
+#include <string>
 
 #include "engine/scene/component.hpp"
+#include "engine/time/scheduler.hpp"
 
 namespace qm {
 
 // Reminders for the daily gift: when the gift flow learns the next gift's time it replaces the
 // pending reminders with two, one when the gift is ready and one before it is lost. Switched by
-// the remote value "localnotif_on" (off by default).
-// Delivery to the desktop is not built yet: the schedule is worked out and written to the debug
-// log only, so no reminder reaches the player.
+// the remote value "localnotif_on" (off by default). While the game runs, each reminder goes to
+// the desktop's notification service at its time. Reminders while the game is closed (a timer
+// of the user's session) are not built yet: closing the game drops them.
 class LocalNotificationManager : public Component {
   public:
     const char* typeName() const override { return "LocalNotificationManager"; }
@@ -20,6 +22,14 @@ class LocalNotificationManager : public Component {
     void cancelNotis();
     // When the last-chance reminder fires for a gift `seconds` away: seconds + 2*seconds/3.
     static long long lastChanceSeconds(long long seconds) { return seconds + (2 * seconds) / 3; }
+
+    // Seconds from now of the pending reminders; negative when none.
+    double readyIn() const;
+    double lastChanceIn() const;
+
+  private:
+    TaskHandle ready_, lastChance_;
+    double readyAt_ = -1, lastChanceAt_ = -1;
 };
 
 }  // namespace qm

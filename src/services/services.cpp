@@ -4,6 +4,7 @@
 #include "services/analytics/local_analytics.hpp"
 #include "services/attribution/local_attribution.hpp"
 #include "services/consent/local_consent.hpp"
+#include "services/notifications/dbus_notifications.hpp"
 #include "services/remote_config/local_remote_config.hpp"
 #include "services/service_settings.hpp"
 #include "services/social/local_social.hpp"
@@ -19,6 +20,7 @@ struct Held {
     std::unique_ptr<AttributionService> attribution;
     std::unique_ptr<SocialService> social;
     std::unique_ptr<AdNetwork> ads;
+    std::unique_ptr<NotificationService> notifications;
     ServiceSettings settings;
 };
 
@@ -53,6 +55,7 @@ void Services::reset() {
     held().attribution.reset();
     held().social.reset();
     held().ads.reset();
+    held().notifications.reset();
     held().settings = ServiceSettings{};
 }
 
@@ -102,6 +105,15 @@ AdNetwork& Services::ads() {
         held().ads =
             std::make_unique<HouseAdNetwork>(HouseAdNetwork::fromSettings(held().settings));
     return *held().ads;
+}
+
+NotificationService& Services::notifications() {
+    if (!held().notifications) held().notifications = std::make_unique<DbusNotifications>();
+    return *held().notifications;
+}
+
+void Services::putNotifications(std::unique_ptr<NotificationService> s) {
+    held().notifications = std::move(s);
 }
 
 void Services::putAds(std::unique_ptr<AdNetwork> s) {

@@ -10,6 +10,7 @@ class AttributionService;
 class SocialService;
 class ServiceSettings;
 class AdNetwork;
+class NotificationService;
 
 // The outside services the game talks to, one instance of each. The app installs the local
 // implementations at start; tests put doubles in their place. An accessor never returns
@@ -31,6 +32,14 @@ class Services {
     static void setSettings(const ServiceSettings& settings);
     // The ad network behind the game's ad client: our house network unless a test swaps it.
     static AdNetwork& ads();
+    // The desktop's notifications.
+    static NotificationService& notifications();
+    template <class T>
+    static T& setNotifications(std::unique_ptr<T> s) {
+        T& ref = *s;
+        putNotifications(std::move(s));
+        return ref;
+    }
 
     // Replace one service; returns a reference to the installed object for tests to steer.
     template <class T>
@@ -76,6 +85,7 @@ class Services {
   private:
     static void putSocial(std::unique_ptr<SocialService> s);
     static void putAttribution(std::unique_ptr<AttributionService> s);
+    static void putNotifications(std::unique_ptr<NotificationService> s);
     static void putAds(std::unique_ptr<AdNetwork> s);
     static void putRemoteConfig(std::unique_ptr<RemoteConfigService> s);
     static void putConsent(std::unique_ptr<ConsentService> s);
