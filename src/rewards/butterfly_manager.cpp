@@ -19,7 +19,7 @@
 #include "lang/language_manager.hpp"
 #include "persistence/perm_data.hpp"
 #include "services/admost_manager.hpp"
-#include "services/analytics/analytics_service.hpp"
+#include "services/attribution/attribution_service.hpp"
 #include "services/service_settings.hpp"
 #include "services/services.hpp"
 
@@ -431,8 +431,7 @@ void ButterflyManager::eventCall(const std::string& token) {
             return;
         }
         // The milestone goes out with its token as the transaction id, so it counts once.
-        Services::analytics().logEvent("attribution_milestone",
-                                       {{"token", token}, {"transaction_id", token}});
+        Services::attribution().trackEvent(token, token);
         engine().prefs().setInt(key, 1);
     } catch (const std::exception& e) {
         Log::error(std::string("Butterfly milestone: ") + e.what());

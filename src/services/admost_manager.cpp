@@ -319,15 +319,6 @@ void AdmostManager::onRevenue(AdFormat format, const std::string& source, double
                                                          {"currency", "USD"}});
     } catch (...) {
     }
-    try {
-        Services::analytics().logEvent("ad_revenue", {{"source", kPlatform},
-                                                      {"revenue", value},
-                                                      {"currency", "USD"},
-                                                      {"network", source},
-                                                      {"ad_unit", unit},
-                                                      {"placement", fmt}});
-    } catch (...) {
-    }
 }
 
 // --- house creatives ---

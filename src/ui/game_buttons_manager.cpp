@@ -29,6 +29,7 @@
 #include "ranks/score_manager.hpp"
 #include "services/admost_manager.hpp"
 #include "services/outside_links.hpp"
+#include "services/private_ads_manager.hpp"
 #include "services/service_settings.hpp"
 
 namespace qm {
@@ -126,6 +127,11 @@ void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "videoAd", [this] { videoAd(AdmostManager::REWARD_TYPE_GAME_VIDEO); });
     h.add(*this, "videoAdCountdown",
           [this] { videoAd(AdmostManager::REWARD_TYPE_GAME_VIDEO_COUNTDOWN); });
+}
+
+void GameButtonsManager::openPrivateAdLink() {
+    GlobalManager* gm = GlobalManager::instance;
+    if (gm && gm->privateAdsManager) gm->privateAdsManager->openPrivateAdLink();
 }
 
 void GameButtonsManager::videoAd(int reward) {

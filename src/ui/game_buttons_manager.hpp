@@ -94,7 +94,8 @@ class GameButtonsManager : public Component {
     void openInstagram();
     void goToInstagram();
     void openTwitter();
-    void openPrivateAdLink() {}
+    // The sponsor's page, through the promotion's own manager.
+    void openPrivateAdLink();
     // The mail program with a message to the game's contact address.
     void SendEmail();
     void openDigeroyunlarPanel();

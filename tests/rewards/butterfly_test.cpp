@@ -8,6 +8,7 @@
 #include "reward_fixture.hpp"
 #include "rewards/butterfly_manager.hpp"
 #include "services/admost_manager.hpp"
+#include "services/attribution/recording_attribution.hpp"
 
 namespace qm {
 namespace {
@@ -154,6 +155,7 @@ TEST_F(ButterflyTest, TheVideoDoublesTheBoxAndNoVideoLeavesTheButtonUsable) {
 }
 
 TEST_F(ButterflyTest, TheTargetPaysAThousandOnceAndTheMilestonesAreSentOnce) {
+    auto& attribution = Services::setAttribution(std::make_unique<RecordingAttribution>());
     startMain();
     remoteValue("butterfly_gift_on", 0);
     remoteValue("bfly_startlevel", 1);
@@ -173,6 +175,12 @@ TEST_F(ButterflyTest, TheTargetPaysAThousandOnceAndTheMilestonesAreSentOnce) {
     EXPECT_EQ(diamonds(), before + 1000);
     EXPECT_EQ(bf->collectedButterfliesText->text(), "51");
     EXPECT_EQ(engine().prefs().getInt("collectedButterflies"), 51);
+    // The target's milestone went out once, with its token as the transaction id.
+    const auto sent =
+        std::count_if(attribution.events.begin(), attribution.events.end(), [&](const auto& e) {
+            return e.token == bf->targetToken && e.transactionId == bf->targetToken;
+        });
+    EXPECT_EQ(sent, 1);
 }
 
 TEST_F(ButterflyTest, TheBoxCountdownReadsMinutesAndSeconds) {
