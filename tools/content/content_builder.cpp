@@ -215,6 +215,9 @@ std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidat
             p.rank = *exact;
         else if (auto stem = frequency.rank(*letters))
             p.rank = *stem * kStemPenalty;
+        // Where a source has its own corpus, a word neither it nor the frequency list has
+        // met is a dictionary word only (DERAKAP, SAYVAN): a smaller house beats a rare one.
+        if (p.rank == 0 && c.corpusCount == 0) continue;
         size_t meanings = c.synonymSets.size() + c.definitions.size();
         bool lone = clues.front().find(' ') == std::string::npos;  // "Estribor", "Kimi"
         auto [it, inserted] = byAnswer.emplace(p.answer, Entry{p, clues, meanings, lone});
