@@ -127,6 +127,49 @@ TEST(ContentReport, ShowsPerHouseHowCommonAndHowLongTheAnswersAre) {
 
 // The generated files against the language's real frequency list, where both are here:
 // the first houses hold the most familiar answers.
+// Puzzles players have found wrong, each kept out by a rule of the builder: an empty clue
+// means the answer itself must stay out.
+TEST(ShippedContent, KnownBadPuzzlesStayOut) {
+    auto dir = std::filesystem::path(QM_BINARY_DIR) / "assets" / "content";
+    if (!std::filesystem::exists(dir / "zorvellaDataEN.json"))
+        GTEST_SKIP() << "no generated content in " << dir;
+    struct Bad {
+        Lang lang;
+        const char* answer;
+        const char* clue;
+        const char* rule;
+    };
+    const Bad known[] = {
+        {Lang::TR, "DERAKAP", "", "no count of use has met it"},
+        {Lang::TR, "SAYVAN", "", "no count of use has met it"},
+        {Lang::TR, "SÜZGÜ", "", "no count of use has met it"},
+        {Lang::TR, "RENKSİZ", "Rengi olmayan", "root with its consonant softened"},
+        {Lang::ES, "PLATANO", "Banana, picha, minga", "a crude sense"},
+        {Lang::ES, "PLATANO", "Banana, falo, pito", "a crude sense"},
+        {Lang::RU, "МУЖИК", "Бурлак, кацап, хам", "a slur"},
+        {Lang::DE, "LAUFEN", "Gut dastehen", "a lone phrase"},
+        {Lang::DU, "WELKE", "Hetwelk, degene, diegene", "function words"},
+    };
+    std::map<std::pair<Lang, std::string>, std::string> shipped;
+    for (const auto& info : ContentLanguage::all())
+        for (const auto& name : {info.file1, info.file2}) {
+            std::ifstream in(dir / name, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            auto decoded = ContentCodec::decode(text);
+            ASSERT_TRUE(decoded.houses) << name;
+            for (const auto& [house, list] : *decoded.houses)
+                for (const auto& q : list) shipped[{info.lang, q.answer}] = q.question;
+        }
+    for (const auto& bad : known) {
+        auto it = shipped.find({bad.lang, bad.answer});
+        if (*bad.clue == '\0') {
+            EXPECT_TRUE(it == shipped.end()) << bad.answer << " is in (" << bad.rule << ")";
+        } else if (it != shipped.end()) {
+            EXPECT_NE(it->second, bad.clue) << bad.answer << " (" << bad.rule << ")";
+        }
+    }
+}
+
 TEST(ShippedContent, TheFirstHousesAreTheMostFamiliar) {
     auto dir = std::filesystem::path(QM_BINARY_DIR) / "assets" / "content";
     SourcePaths paths;

@@ -48,12 +48,12 @@ TEST(ContentSources, EachLanguageGivesItsPuzzlesFromItsOwnKindOfSource) {
               (Map{{"HOUSE", "A dwelling that serves as living quarters for one or more families"},
                    {"TABLE", "A piece of furniture with a flat top and legs"}}));
     // Turkish: İstanbul is a name and abd an abbreviation; "Bu ağacın meyvesi" leans on
-    // another sense; kitap's second sense would leak; gelmek is known through its root.
+    // another sense; kitap's second sense would leak; gelmek is known through its root;
+    // ılık is in the lexicon but neither the corpus nor the frequency list has met it.
     EXPECT_EQ(puzzlesOf(Lang::TR),
               (Map{{"KİTAP",
                     "Ciltli veya ciltsiz olarak bir araya getirilmiş basılı kâğıt "
                     "yaprakların bütünü"},
-                   {"ILIK", "Ne sıcak ne soğuk olan"},
                    {"GELMEK", "Bir yere ulaşmak, varmak"},
                    {"ELMA", "Gülgillerden, çiçekleri pembe veya beyaz bir ağaç"},
                    {"KALEM", "Yazı yazmaya yarayan araç"},
@@ -63,10 +63,11 @@ TEST(ContentSources, EachLanguageGivesItsPuzzlesFromItsOwnKindOfSource) {
     // them is no clue at all (Wasser).
     EXPECT_EQ(puzzlesOf(Lang::DE),
               (Map{{"HAUS", "Gebäude, Heim, Hütte"}, {"SCHNELL", "Rasch, flink, geschwind"}}));
-    // Spanish (a Latin-1 file): accents dropped from answers, kept in clues; NoRAE out.
+    // Spanish (a Latin-1 file): accents dropped from answers, kept in clues; NoRAE out;
+    // "casa" has an entry of its own that never names rápido, so it is no synonym of it.
     EXPECT_EQ(puzzlesOf(Lang::ES), (Map{{"CASA", "Hogar, vivienda, domicilio"},
                                         {"CORAZON", "Centro, núcleo"},
-                                        {"RAPIDO", "Veloz, pronto, casa"}}));
+                                        {"RAPIDO", "Veloz, pronto"}}));
     // Russian: synonyms only, never the antonyms; Ё folded.
     EXPECT_EQ(puzzlesOf(Lang::RU),
               (Map{{"ЕЛКА", "Ель, пихта"}, {"БЫСТРЫЙ", "Скорый, стремительный"}}));

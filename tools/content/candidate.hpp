@@ -10,6 +10,7 @@ struct Candidate {
     double familiarity = 0;                // larger is more familiar; only the order matters
     std::vector<std::string> definitions;  // definition clues, best first
     std::vector<std::vector<std::string>> synonymSets;  // synonym groups, best first
+    int corpusCount = -1;  // uses in the source's own corpus; -1 where it keeps none
 };
 
 }  // namespace qm::content

@@ -193,8 +193,14 @@ std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidat
         auto recurs = recurrence ? centrality(lang, c.synonymSets) : Centrality{};
         std::vector<Sense> senses;
         for (const auto& group : c.synonymSets) {
+            // Two crude words in a sense make it a crude sense, whatever else it lists
+            // ("plátano" among "pene, falo, picha"): its clean words would point there too.
+            auto crude = std::count_if(group.begin(), group.end(), [&](const std::string& w) {
+                return blocklist.blocks(lang, Alphabet::comparable(lang, Alphabet::decode(w)));
+            });
+            if (crude >= 2) continue;
             senses.push_back(sense(lang, *letters, group, recurs, frequency, lint));
-            if (senses.size() == 1) senses.back().cost -= 0.7;
+            if (&group == &c.synonymSets.front()) senses.back().cost -= 0.7;
         }
         std::stable_sort(senses.begin(), senses.end(), [](const Sense& a, const Sense& b) {
             return a.central != b.central ? a.central > b.central : a.cost < b.cost;
@@ -215,6 +221,9 @@ std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidat
             p.rank = *exact;
         else if (auto stem = frequency.rank(*letters))
             p.rank = *stem * kStemPenalty;
+        // Where a source has its own corpus, a word neither it nor the frequency list has
+        // met is a dictionary word only (DERAKAP, SAYVAN): a smaller house beats a rare one.
+        if (p.rank == 0 && c.corpusCount == 0) continue;
         size_t meanings = c.synonymSets.size() + c.definitions.size();
         bool lone = clues.front().find(' ') == std::string::npos;  // "Estribor", "Kimi"
         auto [it, inserted] = byAnswer.emplace(p.answer, Entry{p, clues, meanings, lone});

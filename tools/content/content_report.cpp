@@ -68,11 +68,18 @@ std::string ContentReport::render(Lang lang, const LanguageContent& content,
             }
             out << "\n";
         }
+    // As many from the first houses, the rest of the main path and the library each: the
+    // first houses are few puzzles but every player meets them.
     std::uint64_t state = seed;
-    for (size_t i = 0; i < samples && !all.empty(); ++i) {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        auto [house, q] = all[(state >> 33) % all.size()];
-        out << "  [" << house << "] " << q->answer << " — " << q->question << "\n";
+    for (auto [first, last] : {std::pair{1, 5}, std::pair{6, 20}, std::pair{21, 26}}) {
+        std::vector<std::pair<int, const Question*>> band;
+        for (const auto& e : all)
+            if (e.first >= first && e.first <= last) band.push_back(e);
+        for (size_t i = 0; i < samples && !band.empty(); ++i) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            auto [house, q] = band[(state >> 33) % band.size()];
+            out << "  [" << house << "] " << q->answer << " — " << q->question << "\n";
+        }
     }
     return out.str();
 }

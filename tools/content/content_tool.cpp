@@ -136,7 +136,7 @@ int ContentTool::run(const std::vector<std::string>& args, std::ostream& out, st
                 writeFile(std::filesystem::path(outDir) / info.file2,
                           ContentCodec::encode(content.file2));
             }
-            if (report) out << ContentReport::render(lang, content, frequency, 20, seed) << "\n";
+            if (report) out << ContentReport::render(lang, content, frequency, 10, seed) << "\n";
         }
     } catch (const SourceError& e) {
         err << "quillmere-content: error: " << e.what() << "\n";

@@ -234,9 +234,12 @@ std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang)
                 bool marked = std::any_of(item.notes.begin(), item.notes.end(),
                                           [](const std::string& n) { return n != "Hauptform"; });
                 bool phrase = item.text.find(' ') != std::string::npos;
-                // A synonym whose own entry lists the word back is a close one.
+                // A synonym whose own entry lists the word back is a close one; one whose
+                // entry never names the word is a slip of the source or a far sense ("tubo"
+                // among "abertura, brecha"), so it goes. Words without an entry stay, later.
                 auto back = listed.find(k);
                 bool mutual = selfListed || (back != listed.end() && back->second.count(key));
+                if (!selfListed && back != listed.end() && !mutual) continue;
                 usable.emplace_back((marked ? 4 : 0) + (phrase ? 2 : 0) + (mutual ? 0 : 1),
                                     item.text);
             }

@@ -232,6 +232,7 @@ std::vector<Candidate> TurkishWordnet::load(const std::string& root) {
         auto f = corpus.find(literal);
         int frequency = f == corpus.end() ? 0 : f->second;
         // Capped: the corpus is business news, and "dolar" is not more familiar than "göz".
+        c.corpusCount = frequency;
         c.familiarity = 3.0 * std::log1p(double(std::min(frequency, 30))) +
                         std::log1p(double(list.size())) + 0.25 * inHistory +
                         0.3 * std::log1p(double(links));
