@@ -189,6 +189,8 @@ main_menu = stretch("mainmenuAreaCanvas", [
            anchor=[1, 0], pivot=[1, 0], side=52),
     corner("exitButton", "exit", [-20, 96], "GameButtonsManager.openQuitPanelMain",
            anchor=[1, 0], pivot=[1, 0], side=52),
+    corner("savePanelButton", "cloud_save", [-148, 96], "GameButtonsManager.openSavePanel",
+           anchor=[1, 0], pivot=[1, 0], side=52),
     label("sesler", "SESLER", "caption", [120, 100], [200, 22], color=C["mist"], anchor=[0, 0],
           size=16),
     {"include": "main/main_logo.json"},
@@ -342,7 +344,8 @@ def controller():
 def main_scene(name):
     return {"name": name, "screen": [540, 960], "templateFiles": [THEME], "root": {"name": name, "children": [
         controller(),
-        {"name": "networkControls", "size": [0, 0], "components": [{"type": "MessageNetwork"}]},
+        {"name": "networkControls", "size": [0, 0], "components": [{"type": "MessageNetwork"},
+                                                                    {"type": "GameDataNetwork"}]},
         {"name": "dataRemover", "active": False, "size": [0, 0],
          "components": [{"type": "DataRemover"}]},
         {"include": "main/sounds.json"},

@@ -15,6 +15,7 @@
 #include "lang/language_selector.hpp"
 #include "lang/load_manager.hpp"
 #include "lang/register_localization_components.hpp"
+#include "net/game_data_network.hpp"
 #include "net/message_network.hpp"
 #include "net/network_manager.hpp"
 #include "persistence/register_persistence_components.hpp"
@@ -68,6 +69,7 @@ void registerAllComponents() {
     r.add<GiftManager>();
     r.add<NetworkManager>();
     r.add<MessageNetwork>();
+    r.add<GameDataNetwork>();
     r.add<GameButtonsManager>();
     r.add<InboxManager>();
     r.add<BilgiDeposuManager>();

@@ -191,6 +191,7 @@ class GlobalManager : public Component {
     void showAskFriendInfoBox();
     // The periodic cloud save of the position; the game server's client fills this in.
     void requestCloudSave();
+    // Sends the progress when the device has an account (every third advance).
     // How often the flow asked for a cloud save in this run.
     int cloudSaveRequests = 0;
     // The ask-a-friend button of the play screen, found under the game buttons.

@@ -17,11 +17,13 @@
 #include "engine/ui/layout_group.hpp"
 #include "game/animation_manager.hpp"
 #include "game/global_manager.hpp"
+
 #include "game/letter_control.hpp"
 #include "game/level_manager.hpp"
 #include "game/question_base.hpp"
 #include "game/remote_data_manager.hpp"
 #include "lang/language_rules.hpp"
+#include "net/game_data_network.hpp"
 #include "persistence/perm_data.hpp"
 #include "rewards/gift_manager.hpp"
 #include "services/admost_manager.hpp"
@@ -158,6 +160,10 @@ void GlobalManager::logQuestionEvent() {
 
 void GlobalManager::requestCloudSave() {
     ++cloudSaveRequests;
+    // Only a device with an account sends its progress.
+    if (!permData || !permData->email || !permData->password) return;
+    if (GameDataNetwork* net = GameDataNetwork::find(scene()))
+        net->updateServer(*permData->email, *permData->password);
 }
 
 // ---------------------------------------------------------------------------------------------

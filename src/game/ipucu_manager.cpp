@@ -1,5 +1,7 @@
 #include "game/ipucu_manager.hpp"
 
+#include "net/game_data_network.hpp"
+
 #include <exception>
 
 #include "daily/daily_puzzle_manager.hpp"
@@ -77,6 +79,9 @@ bool IpucuManager::useIpucu() {
     if (usedIpucuIndex.empty()) return false;
     if (!showIpucu()) return false;
     if (gm->diamondManager) gm->diamondManager->decreaseDiamond(perm.diamondIpucuCost);
+    // The server hears of the hint with the balance after its charge; a failure there leaves
+    // the hint and its charge standing.
+    if (GameDataNetwork* net = GameDataNetwork::find(scene())) net->updateServer();
     return true;
 }
 
@@ -104,8 +109,6 @@ bool IpucuManager::showIpucu() {
     level->setLetterIpucu(row->child(static_cast<size_t>(position)),
                           letters[static_cast<size_t>(position)]);
 
-    // The progress would go to the game server here; that client arrives later and a failure
-    // there leaves the hint and its charge standing anyway.
     return true;
 }
 

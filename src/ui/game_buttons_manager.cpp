@@ -127,6 +127,7 @@ void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "videoAd", [this] { videoAd(AdmostManager::REWARD_TYPE_GAME_VIDEO); });
     h.add(*this, "videoAdCountdown",
           [this] { videoAd(AdmostManager::REWARD_TYPE_GAME_VIDEO_COUNTDOWN); });
+    registerSaveHandlers(h);
 }
 
 void GameButtonsManager::openPrivateAdLink() {
@@ -505,6 +506,7 @@ void GameButtonsManager::closeGamePopup() {
 // --- test operations ---
 
 void GameButtonsManager::onDestroy() {
+    loadBlocker.stop();
     if (connectionTest_) engine().http().cancel(connectionTest_);
     connectionTest_ = 0;
 }

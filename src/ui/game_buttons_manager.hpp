@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/component.hpp"
+#include "engine/time/task_handle.hpp"
 
 namespace qm {
 
@@ -114,6 +115,31 @@ class GameButtonsManager : public Component {
     // Loads the loader scene: the game starts again from what is stored.
     void restart();
 
+    // --- the save-and-load panel (game_buttons_manager_save.cpp) ---
+    // Load attempts allowed between two ends of a block; the save form shares the count.
+    static constexpr int kLoadAttempts = 6;
+    static constexpr int kBlockSeconds = 900;
+    int loadGameAttemptCount = 0;
+    bool blocked = false;
+    TaskHandle loadBlocker;
+    // Without a stored password the entrance; with one, the e-mail and password kept.
+    void openSavePanel();
+    void openSavePanelEnterance();
+    void openSavePanelKaydetArea();
+    void openSavePanelYukleArea();
+    void openSavePanelSaved();
+    void closeSavePanel();
+    void saveGameAction();
+    void loadGameAction();
+    void saveGameTooManyAttempt();
+    void loadGameTooManyAttempt();
+    void saveGameActionEmailAlreadyExists();
+    void saveGameActionError();
+    void loadGameActionNoSuchEmail();
+    void loadGameActionError();
+    // The loaded game is stored: start again from it.
+    void loadGameActionSuccess();
+
     // --- screens of the main menu ---
     void haneScreen();
     void backToMain();
@@ -131,6 +157,14 @@ class GameButtonsManager : public Component {
     void fillOtherGames();
 
   private:
+    void registerSaveHandlers(HandlerRegistry& h);
+    SceneObject* saveArea(const char* name) const;
+    void showSaveAreaOnly(const char* name);
+    // The alert line of a form: yellow with a short zoom for a refusal, green while working.
+    void formAlert(SceneObject* area, const std::string& text, bool warning);
+    // True, with the too-many alert (and the block started), once the attempts are used up.
+    bool refuseTooManyAttempts(SceneObject* area);
+
     // A panel named by a button's argument: a path, "@name", or a plain object name.
     SceneObject* panelFromArg(const std::string& arg) const;
 
