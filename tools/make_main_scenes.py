@@ -189,8 +189,9 @@ main_menu = stretch("mainmenuAreaCanvas", [
            anchor=[1, 0], pivot=[1, 0], side=52),
     corner("exitButton", "exit", [-20, 96], "GameButtonsManager.openQuitPanelMain",
            anchor=[1, 0], pivot=[1, 0], side=52),
-    corner("savePanelButton", "cloud_save", [-148, 96], "GameButtonsManager.openSavePanel",
-           anchor=[1, 0], pivot=[1, 0], side=52),
+    # Cloud save and load, under the sound switch.
+    corner("savePanelButton", "cloud_save", [20, 124], "GameButtonsManager.openSavePanel",
+           anchor=[0, 0], pivot=[0, 0], side=52),
     label("sesler", "SESLER", "caption", [120, 100], [200, 22], color=C["mist"], anchor=[0, 0],
           size=16),
     {"include": "main/main_logo.json"},

@@ -91,6 +91,7 @@ REACHABLE = {
     "consent": ("menu", ["tap @settingsButton", "wait 0.5", "tap @izinButtonButton", "wait 0.5"]),
     "digeroyunlarPanel": ("menu", ["tap @digeroyunlarButton", "wait 0.5"]),
     "shareSheet": ("menu", ["tap @mainShareButton", "wait 0.5"]),
+    "savePanel": ("menu", ["tap @savePanelButton", "wait 0.5"]),
     "quitpanel": ("play", ["tap gameAreaCanvas/topBar/backButton", "wait 0.5"]),
     # The ask-a-friend button comes into view once the question timer offers it.
     "askFriendInfoBox": ("play", ["wait 30", "tap gameAreaCanvas/gamebuttons/askfriendbutton",
