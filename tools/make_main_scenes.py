@@ -169,6 +169,7 @@ main_menu = stretch("mainmenuAreaCanvas", [
     {"use": "progressBar", "name": "progressBarSliderMain", "position": [0, 172], "size": [360, 18]},
     label("levelText", "Seviye 1", "body", [0, 202], [400, 30], color=C["mist"], rich=True),
     pill("mainDiamondBar", "250", [-20, 30], [150, 56], "diamond", [1, 0], [1, 0]),
+    pill("scoreTextMain", "0", [-20, 160], [130, 48], "star", [1, 0], [1, 0]),
     sound_toggle(),
     button("oldStartButton", "", [0, 290], [300, 96], "GlobalManager.startGame", sprite="play"),
     button("singleStartButton", "", [0, 290], [300, 96], "GlobalManager.startGame",
@@ -300,12 +301,13 @@ for o in share_sheet["children"][1]["children"]:
 menu_area = {"name": "menuAreaCanvas", "active": False, "anchorMin": [0, 1], "anchorMax": [1, 1],
              "pivot": [0.5, 1], "size": [0, 60], "position": [0, -12], "children": [
     pill("gameDiamondBar", "250", [14, 0], [136, 52], "diamond", [0, 0.5], [0, 0.5]),
+    pill("scoreText", "0", [160, 0], [136, 52], "star", [0, 0.5], [0, 0.5]),
     {"include": "main/house_banner.json"},
 ]}
 
 STUBS = ["AdsManager", "AdmostManager", "GiftManager", "NetworkManager", "GameButtonsManager",
          "InboxManager", "BilgiDeposuManager", "CountdownManager", "LocalNotificationManager",
-         "RankManager", "ScoreManager", "ButterflyManager", "DiamondTimer",
+         "RankManager", "ButterflyManager", "DiamondTimer",
          "PrivateAdsManager"]
 
 
@@ -334,6 +336,8 @@ def controller():
         {"type": "Optim"},
     ]
     comps += [{"type": "IpucuManager"}, {"type": "LetterControl", "player": "@letterPlayer"}]
+    comps.append({"type": "ScoreManager", "scoreText": "@scoreText/Text",
+                  "scoreTextMain": "@scoreTextMain/Text"})
     import make_reward_scenes
     rewards = make_reward_scenes.managers()
     comps += [rewards.get(name, {"type": name}) for name in STUBS]

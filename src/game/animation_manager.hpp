@@ -74,7 +74,6 @@ class AnimationManager : public Component {
     void gameGiftAnim(SceneObject* object);
     // The slider's value runs from where it is to 1 in the given time.
     void fillSlider(Slider* slider, float seconds);
-    void startScoreStarAnim() {}
 
   private:
     LevelManager* levelManager() const;

@@ -14,6 +14,7 @@
 #include "net/records/remote_data.hpp"
 #include "net/server_address.hpp"
 #include "persistence/perm_data.hpp"
+#include "ranks/score_manager.hpp"
 #include "ui/game_buttons_manager.hpp"
 
 namespace qm {
@@ -180,7 +181,12 @@ void GameDataNetwork::loadResult(const HttpResponse& r, bool runAtBackground) {
         if (!p.gameNick.empty()) {
             pd->setNick(p.gameNick);
             pd->setNickSetted();
-            if (p.score >= 1) pd->setAndSaveScore(p.score);
+            if (p.score >= 1) {
+                if (GlobalManager::instance && GlobalManager::instance->scoreManager)
+                    GlobalManager::instance->scoreManager->updateLocalScore(p.score);
+                else
+                    pd->setAndSaveScore(p.score);
+            }
         }
     } catch (const std::exception& e) {
         Log::debug(std::string("**Err: ") + e.what());

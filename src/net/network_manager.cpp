@@ -4,15 +4,18 @@
 #include <cstdio>
 #include <exception>
 
+#include "engine/device/device.hpp"
 #include "engine/engine.hpp"
 #include "engine/http/http_client.hpp"
 #include "engine/json/json_record.hpp"
 #include "engine/log/log.hpp"
 #include "game/global_manager.hpp"
 #include "lang/language_rules.hpp"
+#include "net/records/score_item.hpp"
 #include "net/server_address.hpp"
 #include "persistence/content_codec.hpp"
 #include "persistence/perm_data.hpp"
+#include "ranks/score_manager.hpp"
 
 namespace qm {
 
@@ -193,6 +196,12 @@ void NetworkManager::setGameData() {
     if (language_rules::sceneName(engine()) != "Main" && d.adFreqInSecGlobal > 5)
         apply("adFreqInSecGlobal", d.adFreqInSecGlobal, pd->adFreqInSec);
     apply("startAdLevel", d.startAdLevel, pd->startAdLevel);
+    try {
+        if (GlobalManager* gm = GlobalManager::instance)
+            if (gm->scoreManager) gm->scoreManager->checkCountdownArea(d.isCountDownActive);
+    } catch (const std::exception& e) {
+        Log::debug(std::string("checkCountdownArea Err: ") + e.what());
+    }
     pd->savePermData(true);
 }
 
@@ -271,6 +280,50 @@ void NetworkManager::handleDownload(bool second, Lang lang, const HttpResponse& 
     } catch (const std::exception& e) {
         fail();
         Log::debug(std::string("Err: ") + e.what());
+    }
+}
+
+void NetworkManager::updateServer(int score, bool useResult, const std::string& nickn) {
+    PermData* pd = permData();
+    if (!pd) return;
+    try {
+        Log::debug("***GAME IS SAVING... ");
+        ScoreItem item;
+        item.uid = pd->uid;
+        item.nick = pd->nick;
+        item.nickn = nickn;
+        item.score = score;
+        item.savedLevel = pd->currentLevelNo;
+        item.level =
+            std::to_string(pd->currentLevelNo) + "-" + std::to_string(pd->currentQuestionIndex);
+        item.screen = language_rules::sceneName(engine());
+        item.diamond = std::to_string(pd->diamonds);
+        item.appver = Device::appVersion();
+        requests_.postJson(
+            engine().http(), api + saveData, toJsonText(item), kRequestTimeout,
+            [this, useResult](const HttpResponse& r) { handleScoreSave(useResult, r); });
+    } catch (const std::exception&) {
+        Log::debug("***ERROR SAVING GAME");
+    }
+}
+
+void NetworkManager::handleScoreSave(bool useResult, const HttpResponse& r) {
+    PermData* pd = permData();
+    if (!pd) return;
+    ResultData d;
+    if (!r.ok || !fromJson(std::string_view(r.body), d)) {
+        Log::debug("ERR:" + (r.error.empty() ? std::string("not a ranking record") : r.error));
+        if (useResult) pd->unsetNick();
+        return;
+    }
+    try {
+        scoreResult = d;
+        pd->setScoreBoard(r.body);
+        pd->setNick(d.nick);
+        // The place the server gives; the rankings screen shows it with its arrows.
+        if (d.general.rank > 0) pd->saveRank(d.general.rank);
+    } catch (const std::exception& e) {
+        Log::debug(std::string("**Err: ") + e.what());
     }
 }
 

@@ -76,11 +76,17 @@ class NetworkManager : public Component {
     void downloadData2();
     void fail();
 
+    // --- score save ---
+    // Sends the score (with a newly chosen nickname when nickn is given); the answer's board
+    // and nickname are stored and the player's place follows it.
+    void updateServer(int score, bool useResult, const std::string& nickn = {});
+
     // Requests of this object still waiting for an answer.
     size_t requestsInFlight() const { return requests_.size(); }
 
   private:
     void handleStart(int actionCode, const HttpResponse& r);
+    void handleScoreSave(bool useResult, const HttpResponse& r);
     void checkVersions(Lang lang);
     void download(bool second);
     void handleDownload(bool second, Lang lang, const HttpResponse& r);
