@@ -301,7 +301,6 @@ for o in share_sheet["children"][1]["children"]:
 menu_area = {"name": "menuAreaCanvas", "active": False, "anchorMin": [0, 1], "anchorMax": [1, 1],
              "pivot": [0.5, 1], "size": [0, 60], "position": [0, -12], "children": [
     pill("gameDiamondBar", "250", [14, 0], [136, 52], "diamond", [0, 0.5], [0, 0.5]),
-    pill("scoreText", "0", [160, 0], [136, 52], "star", [0, 0.5], [0, 0.5]),
     {"include": "main/house_banner.json"},
 ]}
 

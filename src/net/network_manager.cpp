@@ -16,6 +16,7 @@
 #include "persistence/content_codec.hpp"
 #include "persistence/perm_data.hpp"
 #include "ranks/score_manager.hpp"
+#include "rewards/gift_manager.hpp"
 
 namespace qm {
 
@@ -170,6 +171,12 @@ void NetworkManager::handleStart(int actionCode, const HttpResponse& r) {
         Log::debug("***SERVER TIME: " + remoteData->systemTime2 +
                    " VERSION: " + std::to_string(remoteData->version));
         remoteData->currentTime = time;
+        if (GlobalManager* gm = GlobalManager::instance; gm && gm->giftManager) {
+            if (actionCode == ACTION_SAVE_NEXT_MAIN_GIFT_TIME)
+                gm->giftManager->setNextMainGifTime(time);
+            else if (actionCode == ACTION_CHECK_MAIN_GIFT_AND_SHOW)
+                gm->giftManager->checkMainGift(time);
+        }
         for (const auto& listener : listeners_) listener(actionCode, time);
         setGameData();
         if (actionCode == ACTION_ONLY_SET_DATA) return;

@@ -55,8 +55,8 @@ class NetworkManager : public Component {
     int diamondIpucuCost() const { return remoteData ? remoteData->diamondIpucuCost : 0; }
     int diamondGameGiftVal() const { return remoteData ? remoteData->diamondGameGiftVal : 0; }
 
-    // Called after every valid start record with its action code and the server's time, before
-    // the tuning values are applied: the daily gift listens here.
+    // Called after every valid start record with its action code and the server's time, after
+    // the daily gift has heard of it and before the tuning values are applied.
     using ServerTimeListener =
         std::function<void(int actionCode, std::chrono::system_clock::time_point)>;
     void addServerTimeListener(ServerTimeListener listener);
