@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "daily/daily_puzzle_manager.hpp"
 #include "menus/menu_fixture.hpp"
 #include "services/attribution/recording_attribution.hpp"
 #include "services/event_controller.hpp"
@@ -107,6 +108,116 @@ TEST_F(AnalyticsMomentsTest, EachMomentSendsItsEvents) {
         for (const std::string& role : m.roles)
             tokens.push_back(EventController::defaultToken(role));
         EXPECT_EQ(attribution.tokens(), tokens);
+    }
+}
+
+// The daily puzzle plays on the ordinary play screen, so its buttons send the play screen's
+// events; its questions, sets, days and stamps are not the houses' questions and sets and send
+// neither the per-question events, the set event nor any attribution milestone.
+TEST_F(AnalyticsMomentsTest, TheDailyPuzzleSendsThePlayScreensEventsOnly) {
+    DailyPuzzleManager* dp = nullptr;
+    auto openCalendar = [&, this] {
+        dp->enterDailyPuzzleAreaButton();
+        settle();
+    };
+    auto playDaily = [&, this] {
+        openCalendar();
+        tap("@dailyPuzzleScreen/playButton");
+        settle();
+        ASSERT_TRUE(gm->dailyActive());
+    };
+    auto solve = [this] {
+        gm->nextLevel();
+        advance(0.35);
+    };
+    // Plays out the current set up to its panel and goes on.
+    auto finishSet = [&, this] {
+        const int count = dp->getSetQuestionCount();
+        for (int i = 0; i < 10 && dp->currentQuestion < count; ++i) solve();
+        solve();
+        ASSERT_TRUE(active("@setFinishedArea"));
+        tap("@devamButton");
+        advance(0.7);
+    };
+    auto then = [&, this](std::function<void()> before, std::function<void()> act) {
+        return [&, this, before, act] {
+            before();
+            analytics->events.clear();
+            act();
+        };
+    };
+    struct Moment {
+        const char* what;
+        const char* scene;
+        std::function<void()> act;
+        std::vector<std::string> events;
+    };
+    const Moment moments[] = {
+        {"calendar opened", "Main", openCalendar, {}},
+        {"played while the houses are at their first question",
+         "Main",
+         playDaily,
+         {"level_start_TR_001"}},
+        {"played later in the houses",
+         "Main",
+         [&, this] {
+             perm->currentQuestionNo = 12;
+             perm->currentQuestionIndex = 11;
+             playDaily();
+         },
+         {}},
+        {"a daily question answered", "Main", then(playDaily, solve), {}},
+        {"a daily set finished and continued", "Main", then(playDaily, finishSet), {}},
+        {"a day finished, its stamp, the collection",
+         "Main",
+         then(playDaily,
+              [&, this] {
+                  for (int set = 0; set < 3; ++set) finishSet();
+                  ASSERT_FALSE(gm->dailyActive());
+                  advance(2.1);
+                  ASSERT_TRUE(active("@earnedPulArea"));
+                  tap("@earnedPulOk");
+                  openCalendar();
+                  dp->openCollectionArea();
+              }),
+         {}},
+        {"shuffle in the daily puzzle",
+         "Main",
+         then(playDaily, [this] { tap("@shuffleButton"); }),
+         {"gp_shuffle_click_TR"}},
+        {"hint in the daily puzzle, Dutch",
+         "MainDU",
+         then(playDaily, [this] { tap("@ipucubutton"); }),
+         {"gp_bulb_click_DU"}},
+        {"ask-a-friend offered by the question timer",
+         "Main",
+         then(playDaily, [this] { advance(20.5); }),
+         {"share_appear"}},
+        {"the daily question shared",
+         "Main",
+         then(playDaily, [this] { call("SocialShareManager.shareSocialQ"); }),
+         {"share_game"}},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        restart();
+        engine().prefs().deleteAll();  // each moment on a fresh install: day 1, open
+        const bool dutch = std::string(m.scene) == "MainDU";
+        setEdition(dutch);
+        auto& attribution = Services::setAttribution(std::make_unique<RecordingAttribution>());
+        engine().prefs().setString("gamelang", dutch ? "DU" : "EN");
+        loadScene(m.scene);
+        settle();
+        advance(4.1);
+        gm = GlobalManager::instance;
+        perm = gm->permData;
+        dp = gm->dailyPuzzleManager;
+        ASSERT_NE(dp, nullptr);
+        analytics->events.clear();
+        m.act();
+        settle();
+        EXPECT_EQ(analytics->names(), m.events);
+        EXPECT_EQ(attribution.tokens(), std::vector<std::string>{});
     }
 }
 
