@@ -5,13 +5,21 @@
 
 #include "daily/daily_puzzle_manager.hpp"
 #include "menus/menu_fixture.hpp"
+#include "rewards/gift_manager.hpp"
 #include "services/attribution/recording_attribution.hpp"
 #include "services/event_controller.hpp"
 
 namespace qm::test {
 namespace {
 
-class AnalyticsMomentsTest : public MenuTest {};
+class AnalyticsMomentsTest : public MenuTest {
+  protected:
+    // The play screen's banner reports its impression; the ad client's tests check that.
+    static std::vector<std::string> withoutBannerReports(std::vector<std::string> names) {
+        names.erase(std::remove(names.begin(), names.end(), "ad_impression"), names.end());
+        return names;
+    }
+};
 
 TEST_F(AnalyticsMomentsTest, EachMomentSendsItsEvents) {
     struct Moment {
@@ -216,8 +224,81 @@ TEST_F(AnalyticsMomentsTest, TheDailyPuzzleSendsThePlayScreensEventsOnly) {
         analytics->events.clear();
         m.act();
         settle();
-        EXPECT_EQ(analytics->names(), m.events);
+        EXPECT_EQ(withoutBannerReports(analytics->names()), m.events);
         EXPECT_EQ(attribution.tokens(), std::vector<std::string>{});
+    }
+}
+
+// The main menu's daily gift streak: the check, the opening and the two ways to collect, each
+// with the streak day the event names.
+TEST_F(AnalyticsMomentsTest, TheDailyGiftSendsItsDayAtEachStep) {
+    using namespace std::chrono;
+    const GiftManager::TimePoint now = system_clock::now();
+    GiftManager* gifts = nullptr;
+    // The streak is on its third day; the gift fell due `ago` seconds before now.
+    auto dueSince = [&, this](int ago) {
+        perm->mainGiftDay = 3;
+        perm->nextMainGiftTime = GiftManager::formatGiftTime(now - seconds(ago));
+    };
+    auto check = [&] { gifts->checkMainGift(now); };
+    auto openAndCollect = [&](bool doubled) {
+        dueSince(3600);
+        check();
+        analytics->events.clear();
+        gifts->applyMainDailyGift();
+        if (doubled)
+            gifts->toplaActionAds();  // the video paid
+        else
+            gifts->toplaAction();
+    };
+    struct Moment {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> events;
+    };
+    const Moment moments[] = {
+        {"the gift is available",
+         [&] {
+             dueSince(3600);
+             check();
+         },
+         {"gunluk_h_avl_3"}},
+        {"the gift was missed, the streak starts over",
+         [&] {
+             dueSince(gifts->REWARD_TIME_AS_SECONDS + 3600);
+             check();
+             EXPECT_EQ(perm->mainGiftDay, 1);
+         },
+         {"gunluk_h_fail_3"}},
+        {"not due yet",
+         [&] {
+             dueSince(-3600);
+             check();
+         },
+         {}},
+        {"opened and collected",
+         [&] { openAndCollect(false); },
+         {"gunluk_hediye_3", "gunluk_h_topla_nrm_4"}},
+        {"opened and collected doubled",
+         [&] { openAndCollect(true); },
+         {"gunluk_hediye_3", "gunluk_h_topla_ads_4"}},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.what);
+        restart();
+        engine().prefs().deleteAll();
+        engine().prefs().setString("gamelang", "EN");
+        loadScene("Main");
+        settle();
+        advance(4.1);
+        gm = GlobalManager::instance;
+        perm = gm->permData;
+        gifts = gm->giftManager;
+        ASSERT_NE(gifts, nullptr);
+        analytics->events.clear();
+        m.act();
+        settle();
+        EXPECT_EQ(withoutBannerReports(analytics->names()), m.events);
     }
 }
 
