@@ -189,7 +189,8 @@ bool ScriptRunner::cmdWait(const std::string& cmd, std::string& rest) {
     if (rest.empty() || *end != '\0' || !std::isfinite(s) || s < 0 || s > 36000)
         return fail(cmd, "wait needs seconds, such as 1.5");
     long frames = std::lround(s / HeadlessRunner::kFrameSeconds);
-    for (long i = 0; i < frames; ++i) frame(true);
+    // A game that quits mid-wait shows no further frames, as its window would not.
+    for (long i = 0; i < frames && !engine_.quitRequested(); ++i) frame(true);
     print({{"cmd", cmd}, {"ok", true}, {"seconds", s}});
     return true;
 }
@@ -197,6 +198,9 @@ bool ScriptRunner::cmdWait(const std::string& cmd, std::string& rest) {
 bool ScriptRunner::cmdPointer(const std::string& cmd, std::string& rest) {
     SceneObject* o = resolve(rest);
     if (!o) return fail(cmd, "no object at '" + rest + "'");
+    // A player cannot press what is not on screen; a script that does has lost its way.
+    if (cmd != "move" && !o->activeInHierarchy())
+        return fail(cmd, "the object at '" + rest + "' is not active");
     PointerInput& p = engine_.pointer();
     const Vec2 centre = centreOf(*o);
     p.pointerMove(centre);
@@ -386,9 +390,12 @@ bool ScriptRunner::runLine(const std::string& rawLine) {
 int ScriptRunner::run(std::istream& in) {
     // Whatever start-up logged belongs to the first `log`, not lost.
     std::string line;
-    while (std::getline(in, line)) {
+    while (!engine_.quitRequested() && std::getline(in, line)) {
         if (!runLine(line)) break;
     }
+    // The game asked to end (the exit question answered yes): the session ends as the window
+    // would, and the rest of the script does not run.
+    if (engine_.quitRequested()) print({{"event", "quit"}, {"ok", true}});
     return exitCode_;
 }
 

@@ -19,7 +19,9 @@ class SceneObject;
 //   wait SECONDS | tap PATH | down PATH | move PATH | up | swipe PATH PATH... | key back |
 //   type PATH TEXT | dump PATH | prefs KEY | expect PATH FIELD VALUE | screenshot FILE | log | quit
 // "#" starts a comment. PATH is "/"-separated from the scene root; "#k" is the k-th child;
-// "@name" starts at the first active object of that name.
+// "@name" starts at the first active object of that name. `tap` and `down` fail on an object
+// that is not active in the hierarchy. When the game asks to quit, the runner prints
+// {"event":"quit","ok":true} and stops.
 class ScriptRunner {
   public:
     struct Hooks {

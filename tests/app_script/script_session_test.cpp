@@ -129,6 +129,37 @@ TEST(ScriptSession, BadLinesGetAJsonErrorLine) {
     }
 }
 
+// Answering the main menu's exit question with yes ends the scripted session as it ends the
+// window: one line says so, and the rest of the script does not run.
+TEST(ScriptSession, TheExitQuestionAnsweredYesEndsTheSession) {
+    qm::test::TempDir dir;
+    ScriptRun run = runScript(
+        "wait 5\ntap @exitButton\nwait 0.5\ntap @exitYesButton\nwait 1\ndump @exitButton\n",
+        dir.path(), "--lang en");
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.lines.size(), 5u);
+    EXPECT_EQ(run.lines[3]["cmd"], "tap");
+    EXPECT_EQ(run.lines[3]["ok"], true);
+    EXPECT_EQ(run.lines[4], (nlohmann::json{{"event", "quit"}, {"ok", true}}));
+}
+
+// A player cannot press what is not on screen: a tap or a press on an inactive object fails
+// and stops the script, where it used to report ok and do nothing.
+TEST(ScriptSession, PressingAnInactiveObjectIsAnError) {
+    for (const char* cmd : {"tap", "down"}) {
+        SCOPED_TRACE(cmd);
+        qm::test::TempDir dir;
+        // The exit question is closed, so its yes button is not on screen.
+        ScriptRun run = runScript(std::string("wait 5\n") + cmd + " @exitYesButton\nwait 1\n",
+                                  dir.path(), "--lang en");
+        EXPECT_EQ(run.exitCode, 1);
+        ASSERT_EQ(run.lines.size(), 2u);
+        EXPECT_EQ(run.lines[1]["ok"], false);
+        EXPECT_NE(run.lines[1]["error"].get<std::string>().find("is not active"), std::string::npos)
+            << run.lines[1].dump();
+    }
+}
+
 TEST(ScriptSession, UnusableDataFolderExitsWithOneClearLine) {
     qm::test::TempDir dir;
     std::string blocker = dir.path() + "/file";

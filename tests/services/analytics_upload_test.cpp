@@ -1,5 +1,7 @@
 // The upload of the analytics file to the game server's collector, against a collector of the
-// test's own on 127.0.0.1 that keeps batches by id as the real one does.
+// test's own on 127.0.0.1 that keeps batches by id as the real one does. The real server is
+// tested in tests/server; this one can lose its answer after storing a batch, refuse with an
+// odd status and measure every request, which the real one cannot be made to do.
 #include <gtest/gtest.h>
 
 #include <chrono>
