@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_set>
 
 #include "net/records/result_codes.hpp"
 
@@ -106,89 +108,163 @@ std::string Rankings::uniqueNick(const std::string& wanted, std::int64_t self) {
 }
 
 ResultData Rankings::save(const ScoreItem& item, std::int64_t now) {
-    // Saves of one uid run one after another; saves of different uids only meet in the store
-    // and, briefly, in the boards.
-    std::lock_guard uidLock(uidStripes_[std::hash<std::string>{}(item.uid) % kStripes]);
-    const std::int64_t week = weekOf(now);
-    const std::int64_t known = store_.playerId(item.uid);
-    bool isNew = true;
-    Entry next;
+    // Whoever finds no group being written takes every save waiting and writes them; the
+    // others wait for that group. Each caller returns only once its own save is committed.
+    Pending me{&item, now};
     {
-        std::shared_lock lock(mutex_);
-        // A row another process added since the start is taken as new here; its record stays.
-        isNew = known <= 0 || static_cast<std::size_t>(known) >= players_.size() ||
-                !players_[static_cast<std::size_t>(known)].present;
-        if (!isNew) next = players_[static_cast<std::size_t>(known)];
+        std::unique_lock group(groupMutex_);
+        pending_.push_back(&me);
+        while (!me.done) {
+            if (groupWriting_) {
+                groupDone_.wait(group);
+                continue;
+            }
+            groupWriting_ = true;
+            std::vector<Pending*> batch;
+            batch.swap(pending_);
+            group.unlock();
+            std::vector<Pending*> later = writeGroup(batch);
+            group.lock();
+            for (Pending* p : batch)
+                if (std::find(later.begin(), later.end(), p) == later.end()) p->done = true;
+            pending_.insert(pending_.begin(), later.begin(), later.end());
+            groupWriting_ = false;
+            groupDone_.notify_all();
+        }
+    }
+    if (me.failure) std::rethrow_exception(me.failure);
+    return std::move(me.answer);
+}
+
+std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>& group) {
+    std::vector<Pending*> taken;
+    std::vector<Pending*> later;
+    std::vector<Entry> entries;
+    std::vector<RankedPlayer> rows;
+    std::int64_t newestWeek = 0;
+    std::exception_ptr failure;
+    try {
+        // One save per uid in a group, and at most one nickname chosen: a second save of the
+        // same player must start from the first one's result, and two new nicknames must not
+        // both take a name the store does not hold yet. Those wait for the next group.
+        std::unordered_set<std::string_view> seen;
+        std::vector<Pending*> firsts;
+        std::vector<std::string_view> uids;
+        for (Pending* p : group) {
+            if (seen.insert(p->item->uid).second) {
+                firsts.push_back(p);
+                uids.push_back(p->item->uid);
+            } else {
+                later.push_back(p);
+            }
+        }
+        const std::vector<std::int64_t> ids = store_.playerIds(uids);
+        bool nickChosen = false;
+        for (std::size_t k = 0; k < firsts.size(); ++k) {
+            Pending* p = firsts[k];
+            const ScoreItem& item = *p->item;
+            const std::int64_t week = weekOf(p->now);
+            const std::int64_t known = ids[k];
+            bool isNew = true;
+            Entry next;
+            {
+                std::shared_lock lock(mutex_);
+                // A row another process added since the start is taken as new here; its
+                // record stays.
+                isNew = known <= 0 || static_cast<std::size_t>(known) >= players_.size() ||
+                        !players_[static_cast<std::size_t>(known)].present;
+                if (!isNew) next = players_[static_cast<std::size_t>(known)];
+            }
+
+            // A new nickname, or the one the device holds when the server has none (a store
+            // that was reset, say); taken names get a number appended.
+            std::string wanted = cleanNick(item.nickn);
+            if (wanted.empty() && next.nick.empty()) wanted = cleanNick(item.nick);
+            if (!wanted.empty() && wanted != next.nick) {
+                if (nickChosen) {
+                    later.push_back(p);
+                    continue;
+                }
+                nickChosen = true;
+                next.nick = uniqueNick(wanted, known);
+            }
+
+            const std::int32_t previous = next.score;
+            if (isNew || item.score != next.score) {
+                next.reachedAt = p->now;
+                next.score = item.score;
+            }
+            if (next.week != week) {
+                // The score held when this week began is the base the week's points count
+                // from.
+                next.weekBase = isNew ? 0 : previous;
+                next.week = static_cast<std::int32_t>(week);
+                next.weekPoints = -1;
+            }
+            auto points = static_cast<std::int32_t>(
+                std::max<std::int64_t>(0, std::int64_t{next.score} - std::int64_t{next.weekBase}));
+            if (points != next.weekPoints) {
+                next.weekPoints = points;
+                next.weekReachedAt = p->now;
+            }
+            next.savedLevel = item.savedLevel;
+            next.present = true;
+            newestWeek = std::max(newestWeek, week);
+
+            RankedPlayer row;
+            row.id = known;
+            row.uid = item.uid;
+            row.nick = next.nick;
+            row.score = next.score;
+            row.reachedAt = next.reachedAt;
+            row.week = next.week;
+            row.weekPoints = next.weekPoints;
+            row.weekBase = next.weekBase;
+            row.weekReachedAt = next.weekReachedAt;
+            row.savedLevel = next.savedLevel;
+            row.level = item.level;
+            row.appver = item.appver;
+            row.diamond = item.diamond;
+            row.screen = item.screen;
+            taken.push_back(p);
+            entries.push_back(std::move(next));
+            rows.push_back(std::move(row));
+        }
+        // Written before anything in memory changes, so a failed write leaves both as they
+        // were.
+        if (!rows.empty()) store_.savePlayers(rows);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Every save of the group not sent on to the next one fails with the write.
+        for (Pending* p : group)
+            if (std::find(later.begin(), later.end(), p) == later.end()) p->failure = failure;
+        return later;
     }
 
-    // A new nickname, or the one the device holds when the server has none (a store that was
-    // reset, say); taken names get a number appended. Choosing one holds the nickname lock
-    // until the row is written, so two players cannot pick the same name at once.
-    std::unique_lock nickLock(nickMutex_, std::defer_lock);
-    std::string wanted = cleanNick(item.nickn);
-    if (wanted.empty() && next.nick.empty()) wanted = cleanNick(item.nick);
-    if (!wanted.empty() && wanted != next.nick) {
-        nickLock.lock();
-        next.nick = uniqueNick(wanted, known);
-    }
-
-    const std::int32_t previous = next.score;
-    if (isNew || item.score != next.score) {
-        next.reachedAt = now;
-        next.score = item.score;
-    }
-    if (next.week != week) {
-        // The score held when this week began is the base the week's points count from.
-        next.weekBase = isNew ? 0 : previous;
-        next.week = static_cast<std::int32_t>(week);
-        next.weekPoints = -1;
-    }
-    auto points = static_cast<std::int32_t>(
-        std::max<std::int64_t>(0, std::int64_t{next.score} - std::int64_t{next.weekBase}));
-    if (points != next.weekPoints) {
-        next.weekPoints = points;
-        next.weekReachedAt = now;
-    }
-    next.savedLevel = item.savedLevel;
-    next.present = true;
-
-    // Written before anything in memory changes, so a failed write leaves both as they were.
-    RankedPlayer row;
-    row.id = known;
-    row.uid = item.uid;
-    row.nick = next.nick;
-    row.score = next.score;
-    row.reachedAt = next.reachedAt;
-    row.week = next.week;
-    row.weekPoints = next.weekPoints;
-    row.weekBase = next.weekBase;
-    row.weekReachedAt = next.weekReachedAt;
-    row.savedLevel = next.savedLevel;
-    row.level = item.level;
-    row.appver = item.appver;
-    row.diamond = item.diamond;
-    row.screen = item.screen;
-    store_.savePlayer(row);
-    if (nickLock.owns_lock()) nickLock.unlock();
-
-    const auto id = static_cast<std::uint32_t>(row.id);
-    // The answer is built in the same hold: glibc's rwlock lets readers pass a waiting writer,
-    // so every extra hold is another chance for a save to queue behind a stream of fetches.
     std::unique_lock lock(mutex_);
     // Weeks only move forward: a save that read the clock just before Monday must not take
     // the board back to last week.
-    if (week > week_) rollWeek(week);
-    Entry& e = slot(row.id);
-    if (!e.present) {
-        ++count_;
-    } else {
-        general_.erase(generalKey(id));
-        if (e.week == week_) weekly_.erase(weeklyKey(id));
+    if (newestWeek > week_) rollWeek(newestWeek);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto id = static_cast<std::uint32_t>(rows[i].id);
+        Entry& e = slot(rows[i].id);
+        if (!e.present) {
+            ++count_;
+        } else {
+            general_.erase(generalKey(id));
+            if (e.week == week_) weekly_.erase(weeklyKey(id));
+        }
+        e = std::move(entries[i]);
+        general_.insert(generalKey(id));
+        if (e.week == week_) weekly_.insert(weeklyKey(id));
     }
-    e = std::move(next);
-    general_.insert(generalKey(id));
-    if (e.week == week_) weekly_.insert(weeklyKey(id));
-    return answer(id, item.uid);
+    // Built here rather than by each caller after its wake-up: the next group would wait for
+    // the slowest of them to be scheduled before it could touch the boards.
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        taken[i]->answer = answer(static_cast<std::uint32_t>(rows[i].id), rows[i].uid);
+    return later;
 }
 
 ResultData Rankings::fetch(const std::string& uid, std::int64_t now) {

@@ -1,6 +1,7 @@
 #pragma once
-#include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -64,12 +65,27 @@ class Rankings {
     ResultData answer(std::uint32_t self, const std::string& uid) const;
     Entry& slot(std::int64_t id);
 
+    // A score save waiting for its group to be written.
+    struct Pending {
+        const ScoreItem* item;
+        std::int64_t now;
+        ResultData answer;
+        bool done = false;
+        std::exception_ptr failure;
+    };
+    // Writes a group of saves in one store commit and one hold of the boards, in which it
+    // also builds their answers; returns the saves left for the next group.
+    std::vector<Pending*> writeGroup(const std::vector<Pending*>& group);
+
     Store& store_;
     int rowsAround_;
     mutable std::shared_mutex mutex_;  // the boards and players_
-    static constexpr std::size_t kStripes = 256;
-    std::array<std::mutex, kStripes> uidStripes_;
-    std::mutex nickMutex_;
+    // Saves arriving while a group is written wait and go together in the next one, so a
+    // burst of saves costs one commit and one hand-over of the boards, not one per save.
+    std::mutex groupMutex_;
+    std::condition_variable groupDone_;
+    std::vector<Pending*> pending_;
+    bool groupWriting_ = false;
     std::vector<Entry> players_;  // by the store's record number
     std::size_t count_ = 0;
     RankIndex general_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -18,10 +19,16 @@ class RateLimiter {
         std::int64_t window = 0;
         int n = 0;
     };
+    // Keys spread over stripes of their own, so concurrent score saves of different players
+    // do not queue on one lock.
+    struct Stripe {
+        std::mutex mutex;
+        std::unordered_map<std::string, Count> counts;
+        std::int64_t lastWindow = 0;
+    };
+    static constexpr std::size_t kStripes = 64;
     std::int64_t window_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, Count> counts_;
-    std::int64_t lastWindow_ = 0;
+    std::array<Stripe, kStripes> stripes_;
 };
 
 }  // namespace qm::server

@@ -175,6 +175,11 @@ SqliteStore::SqliteStore(const std::string& path) {
     checkpointer_ = std::thread([this, path] { checkpointLoop(path); });
 }
 
+namespace {
+// About 64 MB of log at 4 KiB pages.
+constexpr int kWalRestartFrames = 16384;
+}  // namespace
+
 void SqliteStore::checkpointLoop(std::string path) {
     // Signals are for the server's own thread that waits for them.
     sigset_t all;
@@ -187,12 +192,24 @@ void SqliteStore::checkpointLoop(std::string path) {
         return;
     }
     sqlite3_busy_timeout(db, 1000);
+    // A fresh connection does not know the file is in WAL mode until it has read it; until
+    // then every checkpoint call quietly does nothing and the log grows without end.
+    sqlite3_exec(db, "PRAGMA journal_mode", nullptr, nullptr, nullptr);
     std::unique_lock lock(checkpointMutex_);
     while (!stopping_) {
         checkpointWake_.wait_for(lock, std::chrono::seconds(1));
         lock.unlock();
         // PASSIVE copies what it can without holding up writers or readers.
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        int frames = 0;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
+        if (frames > kWalRestartFrames) {
+            // Under a steady stream of saves the log never runs dry, so SQLite never starts it
+            // over and every lookup wades through a longer one. Holding our own write lock,
+            // the rest is copied and the next write starts the log from its beginning; the
+            // writers wait on the lock for that moment instead of sleeping in a busy loop.
+            std::lock_guard writes(mutex_);
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+        }
         lock.lock();
     }
     lock.unlock();
@@ -492,6 +509,27 @@ std::int64_t SqliteStore::playerId(const std::string& uid) {
     return q.step() ? q.i(0) : 0;
 }
 
+std::vector<std::int64_t> SqliteStore::playerIds(const std::vector<std::string_view>& uids) {
+    std::lock_guard lock(readMutex_);
+    // One read transaction for all of them: each lookup on its own would open and close one.
+    if (sqlite3_exec(readDb_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("store: ") + sqlite3_errmsg(readDb_));
+    std::vector<std::int64_t> ids;
+    ids.reserve(uids.size());
+    try {
+        for (std::string_view uid : uids) {
+            Query q(*this, "SELECT id FROM players WHERE uid = ?", true);
+            q.bind(std::string(uid));
+            ids.push_back(q.step() ? q.i(0) : 0);
+        }
+    } catch (...) {
+        sqlite3_exec(readDb_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_exec(readDb_, "COMMIT", nullptr, nullptr, nullptr);
+    return ids;
+}
+
 std::int64_t SqliteStore::nickOwner(const std::string& nick) {
     std::lock_guard lock(readMutex_);
     Query q(*this, "SELECT id FROM players WHERE nick_key = ? LIMIT 1", true);
@@ -542,40 +580,12 @@ void SqliteStore::upsertPlayerLocked(RankedPlayer& p) {
     }
 }
 
-void SqliteStore::savePlayer(RankedPlayer& p) {
-    // Group commit: whoever finds no write running takes every row waiting and writes them in
-    // one transaction; the others wait for that commit. Each caller still returns only once
-    // its own row is committed.
-    PendingPlayer me{&p};
-    std::unique_lock group(groupMutex_);
-    pending_.push_back(&me);
-    while (!me.done) {
-        if (groupWriting_) {
-            groupDone_.wait(group);
-            continue;
-        }
-        groupWriting_ = true;
-        std::vector<PendingPlayer*> batch;
-        batch.swap(pending_);
-        group.unlock();
-        std::exception_ptr failure;
-        try {
-            std::lock_guard lock(mutex_);
-            Transaction t(db_);
-            for (PendingPlayer* q : batch) upsertPlayerLocked(*q->player);
-            t.commit();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        group.lock();
-        for (PendingPlayer* q : batch) {
-            q->failure = failure;
-            q->done = true;
-        }
-        groupWriting_ = false;
-        groupDone_.notify_all();
-    }
-    if (me.failure) std::rethrow_exception(me.failure);
+void SqliteStore::savePlayers(std::vector<RankedPlayer>& players) {
+    // The rankings gather the saves that arrive together into one call: one commit for all.
+    std::lock_guard lock(mutex_);
+    Transaction t(db_);
+    for (RankedPlayer& p : players) upsertPlayerLocked(p);
+    t.commit();
 }
 
 std::int64_t SqliteStore::postMessage(const Message& m) {

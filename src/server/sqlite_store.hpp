@@ -40,9 +40,10 @@ class SqliteStore : public Store {
                          std::int64_t now) override;
 
     void forEachPlayer(const std::function<void(const RankedPlayer&)>& f) override;
-    void savePlayer(RankedPlayer& player) override;
+    void savePlayers(std::vector<RankedPlayer>& players) override;
     std::optional<RankedPlayer> findPlayer(const std::string& uid) override;
     std::int64_t playerId(const std::string& uid) override;
+    std::vector<std::int64_t> playerIds(const std::vector<std::string_view>& uids) override;
     std::int64_t nickOwner(const std::string& nick) override;
 
     std::int64_t postMessage(const Message& m) override;
@@ -81,16 +82,6 @@ class SqliteStore : public Store {
 
     void checkpointLoop(std::string path);
     void upsertPlayerLocked(RankedPlayer& player);
-
-    struct PendingPlayer {
-        RankedPlayer* player;
-        bool done = false;
-        std::exception_ptr failure;
-    };
-    std::mutex groupMutex_;
-    std::condition_variable groupDone_;
-    std::vector<PendingPlayer*> pending_;
-    bool groupWriting_ = false;
 
     sqlite3* db_ = nullptr;
     std::mutex mutex_;

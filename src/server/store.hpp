@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qm::server {
@@ -101,11 +102,14 @@ class Store {
 
     // Rankings.
     virtual void forEachPlayer(const std::function<void(const RankedPlayer&)>& f) = 0;
-    // Inserts or replaces by uid; sets player.id.
-    virtual void savePlayer(RankedPlayer& player) = 0;
+    // Inserts or replaces each row by uid, all in one transaction: every row is written or
+    // none is (then it throws). Sets each row's id.
+    virtual void savePlayers(std::vector<RankedPlayer>& players) = 0;
     virtual std::optional<RankedPlayer> findPlayer(const std::string& uid) = 0;
     // The record number of a uid's player, or 0.
     virtual std::int64_t playerId(const std::string& uid) = 0;
+    // The same for many uids at once, in one read of the store.
+    virtual std::vector<std::int64_t> playerIds(const std::vector<std::string_view>& uids) = 0;
     // The record number of the player holding a nickname (compared lower-cased), or 0.
     virtual std::int64_t nickOwner(const std::string& nick) = 0;
 

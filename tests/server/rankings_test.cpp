@@ -1,7 +1,10 @@
 // The ranking boards in the process, on a real SQLite store, with a clock the test moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "engine/json/json_record.hpp"
 #include "server/rankings.hpp"
@@ -190,6 +193,60 @@ TEST(RankingsWeekTest, WeekStartsOnMondayUtc) {
           Case{at(2027, 1, 1), at(2026, 12, 28, 0)}, Case{at(1970, 1, 1), at(1969, 12, 29, 0)}}) {
         EXPECT_EQ(Rankings::weekOf(c.when), c.monday / day) << c.when;
     }
+}
+
+}  // namespace
+}  // namespace qm::server
+
+namespace qm::server {
+namespace {
+
+// Saves arriving together are written as one group: every save still lands, in its own order
+// for one player, and two players asking for the same new nickname at once get different ones.
+TEST_F(RankingsTest, ConcurrentSavesAllLandAndNicknamesStayUnique) {
+    constexpr int kThreads = 8;
+    constexpr int kSavesEach = 40;
+    const std::int64_t t = now_;
+    std::vector<std::thread> threads;
+    std::vector<std::string> nicks(kThreads);
+    std::vector<int> badAnswers(kThreads, 0);
+    for (int n = 0; n < kThreads; ++n) {
+        threads.emplace_back([&, n] {
+            for (int i = 1; i <= kSavesEach; ++i) {
+                ScoreItem own;
+                own.uid = "own" + std::to_string(n);
+                own.score = i * 10;
+                if (i == 1) own.nickn = "Twin";
+                ResultData r = rankings_->save(own, t + i);
+                // The answer already counts this save.
+                if (r.score != i * 10) ++badAnswers[n];
+                if (i == 1) nicks[n] = r.nick;
+                ScoreItem shared;
+                shared.uid = "shared";
+                shared.score = n * 1000 + i;
+                rankings_->save(shared, t + i);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(rankings_->playerCount(), static_cast<std::size_t>(kThreads + 1));
+    for (int n = 0; n < kThreads; ++n) {
+        EXPECT_EQ(badAnswers[n], 0) << "thread " << n;
+        EXPECT_EQ(rankings_->nickAndScore("own" + std::to_string(n)).second, kSavesEach * 10);
+    }
+    std::sort(nicks.begin(), nicks.end());
+    EXPECT_EQ(std::unique(nicks.begin(), nicks.end()), nicks.end()) << "a nickname was given twice";
+    EXPECT_EQ(nicks.front().rfind("Twin", 0), 0u);
+    // The shared player holds one of the last saves, and the store agrees with memory after a
+    // rebuild.
+    const auto shared = rankings_->nickAndScore("shared").second;
+    EXPECT_EQ(shared % 1000, kSavesEach);
+    Rankings rebuilt(*store_, 5);
+    rebuilt.load(t + 100);
+    EXPECT_EQ(rebuilt.nickAndScore("shared").second, shared);
+    for (int n = 0; n < kThreads; ++n)
+        EXPECT_EQ(rebuilt.nickAndScore("own" + std::to_string(n)).first,
+                  rankings_->nickAndScore("own" + std::to_string(n)).first);
 }
 
 }  // namespace

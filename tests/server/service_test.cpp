@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 class FlakyStore : public SqliteStore {
   public:
     using SqliteStore::SqliteStore;
-    void savePlayer(RankedPlayer& p) override {
+    void savePlayers(std::vector<RankedPlayer>& players) override {
         if (broken) throw std::runtime_error("database or disk is full");
-        SqliteStore::savePlayer(p);
+        SqliteStore::savePlayers(players);
     }
     bool broken = false;
 };
