@@ -3,6 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/options.hpp"
+#include "services/notifications/dbus_notifications.hpp"
 
 int main(int argc, char** argv) {
     qm::Options options;
@@ -18,6 +19,10 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::cout << "quillmere " << QM_APP_VERSION << "\n";
         return 0;
+    }
+    if (options.notification) {
+        qm::DbusNotifications desktop;
+        return desktop.notify(options.notification->first, options.notification->second) ? 0 : 1;
     }
     qm::App app(std::move(options));
     return app.run();

@@ -18,6 +18,7 @@ std::string usageText() {
            "  --seed N            make every random draw reproducible\n"
            "  --scene NAME        start in this scene\n"
            "  --size WxH          window size in pixels (default 540x960)\n"
+           "  --send-notification TITLE BODY   show one desktop notification and exit\n"
            "  --version           print the version\n"
            "  --help              this text\n";
 }
@@ -43,6 +44,12 @@ bool parseOptions(int argc, char** argv, Options& out, std::string& error) {
             out.help = true;
         } else if (a == "--version") {
             out.version = true;
+        } else if (a == "--send-notification") {
+            const char* title = value("--send-notification");
+            if (!title) return false;
+            const char* body = value("--send-notification");
+            if (!body) return false;
+            out.notification.emplace(title, body);
         } else if (a == "--window") {
             out.window = true;
         } else if (a == "--script") {

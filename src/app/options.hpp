@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace qm {
 
@@ -22,6 +23,9 @@ struct Options {
     bool seedGiven = false;
     Edition edition = Edition::Both;
     int width = 540, height = 960;  // window size in pixels
+    // --send-notification TITLE BODY: put one notification on the desktop and exit (what the
+    // reminder timers run after the game has closed).
+    std::optional<std::pair<std::string, std::string>> notification;
     bool help = false;
     bool version = false;
 };

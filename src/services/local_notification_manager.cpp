@@ -4,11 +4,13 @@
 #include <exception>
 #include <string>
 
+#include "engine/device/device.hpp"
 #include "engine/engine.hpp"
 #include "engine/log/log.hpp"
 #include "game/remote_data_manager.hpp"
 #include "lang/language_manager.hpp"
 #include "services/notifications/notification_service.hpp"
+#include "services/notifications/reminder_timers.hpp"
 #include "services/services.hpp"
 
 namespace qm {
@@ -20,8 +22,13 @@ void LocalNotificationManager::setNotif(std::chrono::system_clock::time_point ne
         const double diff = std::chrono::duration<double>(nextTime - currentTime).count();
         // Halves go to the even neighbour.
         const long long seconds = std::isfinite(diff) ? std::llrint(diff) : 0;
-        cancelNotis();
-        if (seconds > 0) scheduleGiftReadyAndMissingNoti(seconds);
+        if (seconds > 0) {
+            // The session's timers are rewritten by the new pair: no need to remove them first.
+            stopInGame();
+            scheduleGiftReadyAndMissingNoti(seconds);
+        } else {
+            cancelNotis();
+        }
     } catch (const std::exception& e) {
         Log::error(std::string("setNotif: ") + e.what());
     }
@@ -39,29 +46,44 @@ void LocalNotificationManager::scheduleGiftReadyAndMissingNoti(long long seconds
             static_cast<double>(seconds),
             [this] {
                 readyAt_ = -1;
-                Services::notifications().notify(LanguageManager::getOdulunHazirTitle(),
-                                                 LanguageManager::getOdulunHazirDesc());
+                if (!Services::reminderTimers().active())
+                    Services::notifications().notify(LanguageManager::getOdulunHazirTitle(),
+                                                     LanguageManager::getOdulunHazirDesc());
             },
             this);
         lastChance_ = s.after(
             static_cast<double>(lastChanceSeconds(seconds)),
             [this] {
                 lastChanceAt_ = -1;
-                Services::notifications().notify(LanguageManager::getOdulunKaciyorTitle(),
-                                                 LanguageManager::getOdulunKaciyorDesc());
+                if (!Services::reminderTimers().active())
+                    Services::notifications().notify(LanguageManager::getOdulunKaciyorTitle(),
+                                                     LanguageManager::getOdulunKaciyorDesc());
             },
             this);
+        // The same pair as timers of the session, so they arrive after the game closes too;
+        // while those are in place they deliver, and the game's own tasks only keep the times.
+        const auto wall = Device::now();
+        Services::reminderTimers().replace(
+            {{"quillmere-gift-ready", wall + std::chrono::seconds{seconds},
+              LanguageManager::getOdulunHazirTitle(), LanguageManager::getOdulunHazirDesc()},
+             {"quillmere-gift-last-chance", wall + std::chrono::seconds{lastChanceSeconds(seconds)},
+              LanguageManager::getOdulunKaciyorTitle(), LanguageManager::getOdulunKaciyorDesc()}});
         Log::debug("***NOTIFICATION KURULDU: ");
     } catch (const std::exception& e) {
         Log::error(std::string("***Noti Error: ") + e.what());
     }
 }
 
+void LocalNotificationManager::stopInGame() {
+    ready_.stop();
+    lastChance_.stop();
+    readyAt_ = lastChanceAt_ = -1;
+}
+
 void LocalNotificationManager::cancelNotis() {
     try {
-        ready_.stop();
-        lastChance_.stop();
-        readyAt_ = lastChanceAt_ = -1;
+        stopInGame();
+        Services::reminderTimers().cancel();
     } catch (const std::exception& e) {
         Log::error(std::string("***Cancel Noti Exception : ") + e.what());
     }

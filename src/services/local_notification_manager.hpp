@@ -10,8 +10,9 @@ namespace qm {
 // Reminders for the daily gift: when the gift flow learns the next gift's time it replaces the
 // pending reminders with two, one when the gift is ready and one before it is lost. Switched by
 // the remote value "localnotif_on" (off by default). While the game runs, each reminder goes to
-// the desktop's notification service at its time. Reminders while the game is closed (a timer
-// of the user's session) are not built yet: closing the game drops them.
+// the desktop's notification service at its time; where the session has a systemd user manager
+// the pair is also set as its timers (ReminderTimers), which deliver instead and still fire
+// after the game has closed.
 class LocalNotificationManager : public Component {
   public:
     const char* typeName() const override { return "LocalNotificationManager"; }
@@ -28,6 +29,7 @@ class LocalNotificationManager : public Component {
     double lastChanceIn() const;
 
   private:
+    void stopInGame();
     TaskHandle ready_, lastChance_;
     double readyAt_ = -1, lastChanceAt_ = -1;
 };

@@ -13,6 +13,8 @@ namespace qm {
 //                                          http(s):// URL; absent: the defaults stay
 //   "remoteConfigMinFetchIntervalSeconds"  network fetches closer together are throttled (60)
 //   "consentRequired"                      true: the consent step asks for the form (false)
+//   "reminderTimers"                       false: gift reminders end with the game (true)
+//   "systemctlProgram"                     what sets the session's timers ("systemctl")
 // and, for the features that talk to them: "serverHost", "gamePort", "contentHost",
 // the pages players open ("storePageUrl", "privacyPageUrl", "termsPageUrl", "licencePageUrl",
 // "facebookPageUrl", "instagramPageUrl", "twitterPageUrl", "contactAddress"; defaults in

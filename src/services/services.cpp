@@ -5,6 +5,7 @@
 #include "services/attribution/local_attribution.hpp"
 #include "services/consent/local_consent.hpp"
 #include "services/notifications/dbus_notifications.hpp"
+#include "services/notifications/reminder_timers.hpp"
 #include "services/remote_config/local_remote_config.hpp"
 #include "services/service_settings.hpp"
 #include "services/social/local_social.hpp"
@@ -21,6 +22,7 @@ struct Held {
     std::unique_ptr<SocialService> social;
     std::unique_ptr<AdNetwork> ads;
     std::unique_ptr<NotificationService> notifications;
+    ReminderTimers reminderTimers;
     ServiceSettings settings;
 };
 
@@ -46,6 +48,7 @@ void Services::installLocal(const ServiceSettings& settings) {
     held().social = std::make_unique<LocalSocial>();
     held().settings = settings;
     held().ads.reset();
+    held().reminderTimers = ReminderTimers::fromSettings(settings);
 }
 
 void Services::reset() {
@@ -56,6 +59,7 @@ void Services::reset() {
     held().social.reset();
     held().ads.reset();
     held().notifications.reset();
+    held().reminderTimers = ReminderTimers{};
     held().settings = ServiceSettings{};
 }
 
@@ -110,6 +114,14 @@ AdNetwork& Services::ads() {
 NotificationService& Services::notifications() {
     if (!held().notifications) held().notifications = std::make_unique<DbusNotifications>();
     return *held().notifications;
+}
+
+ReminderTimers& Services::reminderTimers() {
+    return held().reminderTimers;
+}
+
+void Services::setReminderTimers(const ReminderTimers& timers) {
+    held().reminderTimers = timers;
 }
 
 void Services::putNotifications(std::unique_ptr<NotificationService> s) {

@@ -11,6 +11,7 @@ class SocialService;
 class ServiceSettings;
 class AdNetwork;
 class NotificationService;
+class ReminderTimers;
 
 // The outside services the game talks to, one instance of each. The app installs the local
 // implementations at start; tests put doubles in their place. An accessor never returns
@@ -34,6 +35,9 @@ class Services {
     static AdNetwork& ads();
     // The desktop's notifications.
     static NotificationService& notifications();
+    // Reminders that outlive the game (timers of the user's session); off until installLocal.
+    static ReminderTimers& reminderTimers();
+    static void setReminderTimers(const ReminderTimers& timers);
     template <class T>
     static T& setNotifications(std::unique_ptr<T> s) {
         T& ref = *s;

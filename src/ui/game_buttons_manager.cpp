@@ -28,9 +28,11 @@
 #include "persistence/perm_data.hpp"
 #include "ranks/score_manager.hpp"
 #include "services/admost_manager.hpp"
+#include "services/consent/local_consent.hpp"
 #include "services/outside_links.hpp"
 #include "services/private_ads_manager.hpp"
 #include "services/service_settings.hpp"
+#include "services/services.hpp"
 
 namespace qm {
 
@@ -163,6 +165,16 @@ void GameButtonsManager::closeRateUs() {
 
 void GameButtonsManager::start() {
     GlobalManager* gm = GlobalManager::instance;
+    if (auto* local = dynamic_cast<LocalConsent*>(&Services::consent())) {
+        std::weak_ptr<bool> alive = alive_;
+        local->setFormPresenter([this, alive](LocalConsent::Done answered) {
+            if (alive.expired() || !*alive.lock()) {
+                answered(std::string("the consent question is gone with its scene"));
+                return;
+            }
+            askConsentAtLaunch(std::move(answered));
+        });
+    }
     if (!main_ && gm) main_ = gm->mainmenuAreaCanvas;
     // The house-finished panels are the animator's first two house panels.
     if (gm && gm->animationManager) {
@@ -237,6 +249,12 @@ void GameButtonsManager::closeEndSet() {
 // --- back key and quitting ---
 
 void GameButtonsManager::quitAction(bool byBackButton) {
+    // The launch waits on the consent question: the back key answers it like its close button,
+    // rather than hiding it and leaving the loading panel up for good.
+    if (launchConsent_) {
+        consentNo();
+        return;
+    }
     GlobalManager* gm = GlobalManager::instance;
     std::vector<SceneObject*> plain = otherPanels_;
     for (SceneObject* o : {savePanel, bizeYazinPanel, rateUsPanel, settings, language, consent,
@@ -398,10 +416,45 @@ void GameButtonsManager::consentShow() {
     show(consent);
 }
 
+void GameButtonsManager::askConsentAtLaunch(
+    std::function<void(std::optional<std::string>)> answered) {
+    GlobalManager* gm = GlobalManager::instance;
+    // Asked once: a stored answer stands until the player changes it in the settings.
+    if (gm && gm->permData && gm->permData->isConsentResponsed()) {
+        answered(std::nullopt);
+        return;
+    }
+    if (!consent) {
+        answered(std::string("the scene has no consent question"));
+        return;
+    }
+    launchConsent_ = std::move(answered);
+    SceneObject* top = consent;
+    while (top->parent()) top = top->parent();
+    if (consent->parent() && consent->parent() != top) {
+        consentHome_ = consent->parent();
+        consentIndex_ = consent->siblingIndex();
+        consent->setParent(top);
+    }
+    show(consent);
+}
+
 void GameButtonsManager::consentAnswer(int value) {
     hide(consent);
     GlobalManager* gm = GlobalManager::instance;
     if (gm && gm->permData) gm->permData->setConsent(value);
+    if (consentHome_) {
+        consent->setParent(consentHome_);
+        consent->setSiblingIndex(static_cast<size_t>(consentIndex_));
+        consentHome_ = nullptr;
+    }
+    if (launchConsent_) {
+        // The launch goes on; the ad layer starts there.
+        auto answered = std::move(launchConsent_);
+        launchConsent_ = nullptr;
+        answered(std::nullopt);
+        return;
+    }
     if (gm && gm->admostManager) gm->admostManager->init();
 }
 
@@ -507,6 +560,12 @@ void GameButtonsManager::closeGamePopup() {
 
 void GameButtonsManager::onDestroy() {
     loadBlocker.stop();
+    *alive_ = false;
+    if (launchConsent_) {
+        auto answered = std::move(launchConsent_);
+        launchConsent_ = nullptr;
+        answered(std::string("the consent question closed unanswered"));
+    }
     if (connectionTest_) engine().http().cancel(connectionTest_);
     connectionTest_ = 0;
 }

@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,6 +176,14 @@ class GameButtonsManager : public Component {
     // Store pages of the other-games panel's entries, in order.
     std::vector<std::string> otherGames_;
     std::uint64_t connectionTest_ = 0;
+
+    // The launch's consent question: the same panel as the settings', raised above the loading
+    // panel while the launch waits for the answer, then put back.
+    void askConsentAtLaunch(std::function<void(std::optional<std::string>)> answered);
+    std::function<void(std::optional<std::string>)> launchConsent_;
+    SceneObject* consentHome_ = nullptr;
+    int consentIndex_ = 0;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace qm
