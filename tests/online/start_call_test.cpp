@@ -67,6 +67,13 @@ std::string startRecord(const std::string& time, int version, int versionEn) {
 TEST_F(OnlineTest, StartCallBringsServerTimeAndTuningValues) {
     ASSERT_EQ(server_->command({"config", "set", "diamondIpucuCost", "30"}).exitCode, 0);
     ASSERT_EQ(server_->command({"config", "set", "diamondAdAmount", "1"}).exitCode, 0);
+    // The server reads the operator's change on a start call that finds its store free; ask
+    // until one has, so the game's call cannot race its own score save for the store.
+    bool seen = false;
+    for (int i = 0; i < 100 && !seen; ++i)
+        seen = server_->get(false, "/api/basic/start/get").body.find(R"("diamondIpucuCost":30)") !=
+               std::string::npos;
+    ASSERT_TRUE(seen);
     pointAtServer();
     startMain("EN");
     ASSERT_NE(net(), nullptr);
