@@ -75,12 +75,17 @@ HttpReply GameService::newPlayer(const HttpRequest& req) {
     if (!store_.createAccount(a)) return outcome(ResultCodes::EMAIL_ALERADY_EXISTS);
     ServerLog::info("new account #" + std::to_string(a.id));
 
+    return accountAnswer(ResultCodes::USER_REGISTERED_SUCCESSFULLY, a, password, access, refresh);
+}
+
+HttpReply GameService::accountAnswer(int resultCode, const Account& a, const std::string& password,
+                                     const std::string& access, const std::string& refresh) {
     RemoteData r = startRecord();
-    r.resultCode = ResultCodes::USER_REGISTERED_SUCCESSFULLY;
+    r.resultCode = resultCode;
     r.accessToken = access;
     r.refreshToken = refresh;
     r.bPlayer.id = static_cast<int>(a.id);
-    r.bPlayer.email = email;
+    r.bPlayer.email = a.email;
     r.bPlayer.password = password;
     r.bPlayer.accessToken = access;
     r.bPlayer.refreshToken = refresh;
@@ -114,22 +119,8 @@ HttpReply GameService::login(const HttpRequest& req) {
     const std::string refresh = Credentials::newToken();
     store_.setTokens(email, Credentials::tokenHash(access), Credentials::tokenHash(refresh));
 
-    RemoteData r = startRecord();
-    r.resultCode = ResultCodes::LOGGED_IN_SUCCESSFULLY;
-    r.accessToken = access;
-    r.refreshToken = refresh;
-    r.bPlayer.id = static_cast<int>(a->id);
-    r.bPlayer.email = a->email;
     // The game stores the password it reads here; it is the one the request just carried.
-    r.bPlayer.password = p.password;
-    r.bPlayer.accessToken = access;
-    r.bPlayer.refreshToken = refresh;
-    r.bPlayer.language = a->language;
-    fillProgress(a->progress, r.bPlayer);
-    auto [nick, score] = rankings_.nickAndScore(a->progress.uid);
-    r.bPlayer.gameNick = nick;
-    r.bPlayer.score = score;
-    return record(r);
+    return accountAnswer(ResultCodes::LOGGED_IN_SUCCESSFULLY, *a, p.password, access, refresh);
 }
 
 HttpReply GameService::updateData(const HttpRequest& req) {

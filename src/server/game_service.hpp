@@ -65,6 +65,9 @@ class GameService {
 
     std::shared_ptr<const Published> published();
     RemoteData startRecord();
+    // The answer to a registration or a login: the start record with the account's own record.
+    HttpReply accountAnswer(int resultCode, const Account& a, const std::string& password,
+                            const std::string& access, const std::string& refresh);
 
     HttpReply startCall();
     HttpReply contentFile(const std::string& name);
