@@ -178,6 +178,7 @@ const std::vector<ScriptRunner::Command>& ScriptRunner::commands() {
         {"dump", &ScriptRunner::cmdDump},     {"prefs", &ScriptRunner::cmdPrefs},
         {"expect", &ScriptRunner::cmdExpect}, {"screenshot", &ScriptRunner::cmdScreenshot},
         {"log", &ScriptRunner::cmdLog},       {"quit", &ScriptRunner::cmdQuit},
+        {"window", &ScriptRunner::cmdWindow},
     };
     return table;
 }
@@ -266,6 +267,20 @@ bool ScriptRunner::cmdKey(const std::string& cmd, std::string& rest) {
         return fail(cmd, "known keys: back, enter, backspace, text WORD");
     frame(false);
     print({{"cmd", cmd}, {"ok", true}, {"key", rest}});
+    return true;
+}
+
+bool ScriptRunner::cmdWindow(const std::string& cmd, std::string& rest) {
+    // The player leaving the window (another window takes the focus, or it is minimised) and
+    // coming back to it.
+    if (rest == "away")
+        engine_.windowAway();
+    else if (rest == "back")
+        engine_.windowBack();
+    else
+        return fail(cmd, "window needs away or back");
+    frame(false);
+    print({{"cmd", cmd}, {"ok", true}, {"window", rest}});
     return true;
 }
 

@@ -58,6 +58,7 @@ class ScriptRunner {
     bool cmdSwipe(const std::string& cmd, std::string& rest);
     bool cmdKey(const std::string& cmd, std::string& rest);
     bool cmdType(const std::string& cmd, std::string& rest);
+    bool cmdWindow(const std::string& cmd, std::string& rest);
     bool cmdDump(const std::string& cmd, std::string& rest);
     bool cmdPrefs(const std::string& cmd, std::string& rest);
     bool cmdExpect(const std::string& cmd, std::string& rest);

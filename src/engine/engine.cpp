@@ -86,8 +86,18 @@ float Engine::random01() {
     return d(rng_);
 }
 
+void Engine::windowBack() {
+    if (!away_) return;
+    away_ = false;
+    resumePending_ = true;
+}
+
 void Engine::frame(double gameDt, double realDt) {
     clock_->advance(gameDt, realDt);
+    if (resumePending_) {
+        resumePending_ = false;
+        if (Scene* scene = scenes_->active()) scene->resume();
+    }
     if (Scene* scene = scenes_->active()) {
         pointer_->dispatch(*scene);
     }

@@ -31,8 +31,9 @@ struct EngineConfig {
 // Everything a component reaches through `engine()`: clocks, timed tasks, tweens, HTTP, stores,
 // sound, scenes and pointer input. One per running game; tests make their own.
 //
-// The frame, in order: input (fed by the platform) -> pointer events -> timed tasks -> tweens ->
-// HTTP completions -> component updates -> deferred destroys. The platform renders afterwards.
+// The frame, in order: input (fed by the platform) -> a return to the window -> pointer events ->
+// timed tasks -> tweens -> HTTP completions -> component updates -> deferred destroys. The platform
+// renders afterwards.
 class Engine {
   public:
     explicit Engine(EngineConfig config);
@@ -64,7 +65,8 @@ class Engine {
     int randomInt(int lo, int hiInclusive);
     float random01();
 
-    // One frame after input: pointer events, timed tasks, tweens, HTTP, updates, destroys.
+    // One frame after input: a return to the window, pointer events, timed tasks, tweens, HTTP,
+    // updates, destroys.
     void frame(double gameDt, double realDt);
 
     // Stops what an owner started (its timed tasks) and what targeted an object (its tweens).
@@ -73,6 +75,14 @@ class Engine {
 
     // The engine of the running game, for code without a component at hand.
     static Engine* current();
+
+    // The window's side of the player's attention: away when it loses the focus or is minimised
+    // or hidden, back when it gains the focus or is restored or shown. Coming back after being
+    // away tells the active scene's components once (onResume) at the start of the next frame,
+    // however many of these events the platform sends; the first focus at launch is no return.
+    void windowAway() { away_ = true; }
+    void windowBack();
+    bool windowIsAway() const { return away_; }
 
     // The game asks to end (the main menu's exit question); the window loop stops after the frame.
     void requestQuit() { quitRequested_ = true; }
@@ -96,6 +106,8 @@ class Engine {
     std::unique_ptr<PointerInput> pointer_;
     std::unique_ptr<KeyInput> keys_;
     bool quitRequested_ = false;
+    bool away_ = false;
+    bool resumePending_ = false;
     int targetFrameRate_ = 60;
 };
 

@@ -72,6 +72,10 @@ void NetworkManager::awake() {
     if (contentFolder.empty()) contentFolder = a.contentFolder();
 }
 
+void NetworkManager::onResume() {
+    startUp();
+}
+
 void NetworkManager::onDestroy() {
     // No answer may reach this object once the scene is gone.
     requests_.cancelAll(engine().http());

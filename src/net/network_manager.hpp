@@ -32,6 +32,8 @@ class NetworkManager : public Component {
 
     const char* typeName() const override { return "NetworkManager"; }
     void awake() override;
+    // Coming back to the game asks the server again: the daily gift may have become due.
+    void onResume() override;
     void onDestroy() override;
 
     // --- addresses (from the settings file at awake; tests may set them) ---

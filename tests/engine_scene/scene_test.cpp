@@ -35,6 +35,7 @@ struct Probe : Component {
     void awake() override { log->push_back(object().name() + ":awake"); }
     void onEnable() override { log->push_back(object().name() + ":enable"); }
     void start() override { log->push_back(object().name() + ":start"); }
+    void onResume() override { log->push_back(object().name() + ":resume"); }
     void onDisable() override { log->push_back(object().name() + ":disable"); }
     void onDestroy() override { log->push_back(object().name() + ":destroy"); }
 
@@ -176,6 +177,40 @@ TEST_F(SceneTest, LifeCycleOrderAndEnableHooks) {
     EXPECT_EQ(log, (std::vector<std::string>{"hidden:disable", "hidden:destroy"}));
     advance(1.0);
     EXPECT_FALSE(fired);
+}
+
+TEST_F(SceneTest, ComingBackToTheWindowResumesOnceAndNeverAtLaunch) {
+    loadSceneJson(kGood);
+    auto& log = *Probe::sharedLog();
+    settle();
+    log.clear();
+    // The window's first focus at launch is no return.
+    engine().windowBack();
+    settle();
+    EXPECT_TRUE(log.empty());
+    // Minimising sends several events each way (minimised, focus lost; restored, focus gained,
+    // shown): one return, delivered at the next frame to the active, started components only.
+    engine().windowAway();
+    engine().windowAway();
+    settle();
+    EXPECT_TRUE(log.empty());
+    engine().windowBack();
+    engine().windowBack();
+    engine().windowBack();
+    EXPECT_TRUE(log.empty());
+    settle();
+    EXPECT_EQ(log, (std::vector<std::string>{"controller:resume"}));
+    log.clear();
+    settle();
+    EXPECT_TRUE(log.empty());
+    // A component made active since then hears of the next return once it has started.
+    find("hidden")->setActive(true);
+    settle();
+    log.clear();
+    engine().windowAway();
+    engine().windowBack();
+    settle();
+    EXPECT_EQ(log, (std::vector<std::string>{"controller:resume", "hidden:resume"}));
 }
 
 TEST_F(SceneTest, InstantiateCopiesATemplateAndAnObject) {

@@ -34,6 +34,18 @@ class OnlineTest : public MenuTest {
     }
     void pointAtServer() { pointAt(server_->accountPort(), server_->gamePort()); }
     NetworkManager* net() { return gm ? gm->networkManager : nullptr; }
+    // The operator sets a tuning value; the server reads the change on a start call that finds
+    // its store free, so ask until one has, and the game's call cannot race its own score save
+    // for it.
+    static bool serverServes(const std::string& key, int value) {
+        if (server_->command({"config", "set", key, std::to_string(value)}).exitCode != 0)
+            return false;
+        const std::string wanted = "\"" + key + "\":" + std::to_string(value);
+        for (int i = 0; i < 100; ++i)
+            if (server_->get(false, "/api/basic/start/get").body.find(wanted) != std::string::npos)
+                return true;
+        return false;
+    }
 
     static ServerProcess* server_;
 };

@@ -65,15 +65,8 @@ std::string startRecord(const std::string& time, int version, int versionEn) {
 }  // namespace
 
 TEST_F(OnlineTest, StartCallBringsServerTimeAndTuningValues) {
-    ASSERT_EQ(server_->command({"config", "set", "diamondIpucuCost", "30"}).exitCode, 0);
     ASSERT_EQ(server_->command({"config", "set", "diamondAdAmount", "1"}).exitCode, 0);
-    // The server reads the operator's change on a start call that finds its store free; ask
-    // until one has, so the game's call cannot race its own score save for the store.
-    bool seen = false;
-    for (int i = 0; i < 100 && !seen; ++i)
-        seen = server_->get(false, "/api/basic/start/get").body.find(R"("diamondIpucuCost":30)") !=
-               std::string::npos;
-    ASSERT_TRUE(seen);
+    ASSERT_TRUE(serverServes("diamondIpucuCost", 30));
     pointAtServer();
     startMain("EN");
     ASSERT_NE(net(), nullptr);
@@ -88,6 +81,31 @@ TEST_F(OnlineTest, StartCallBringsServerTimeAndTuningValues) {
     EXPECT_EQ(net()->requestsInFlight(), 0u);
     server_->command({"config", "unset", "diamondIpucuCost"});
     server_->command({"config", "unset", "diamondAdAmount"});
+}
+
+TEST_F(OnlineTest, ComingBackToTheWindowAsksTheServerAgain) {
+    ASSERT_TRUE(serverServes("diamondIpucuCost", 30));
+    pointAtServer();
+    startMain("EN");
+    ASSERT_EQ(perm->diamondIpucuCost, 30);
+    ASSERT_TRUE(serverServes("diamondIpucuCost", 40));
+    // The first focus at launch is no return: nothing is asked.
+    engine().windowBack();
+    settle();
+    EXPECT_EQ(net()->requestsInFlight(), 0u);
+    EXPECT_EQ(perm->diamondIpucuCost, 30);
+    // Minimised and restored, on the play screen: one start call, whose answer is applied.
+    gm->startGame();
+    advance(0.5);
+    engine().windowAway();
+    engine().windowBack();
+    engine().windowBack();
+    settle();
+    settle();
+    EXPECT_EQ(perm->diamondIpucuCost, 40);
+    EXPECT_TRUE(net()->dateOk);
+    EXPECT_EQ(net()->requestsInFlight(), 0u);
+    server_->command({"config", "unset", "diamondIpucuCost"});
 }
 
 TEST_F(OnlineTest, PublishedContentIsDownloadedAndPlayedAtOnce) {

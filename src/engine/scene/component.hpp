@@ -19,6 +19,9 @@ class RenderContext;
 //   onEnable    - each time the component becomes active in the hierarchy
 //   start       - once, before its first update, the first frame it is active
 //   update      - every frame while active
+//   onResume    - each time the player comes back to the window (focus regained, restored from
+//                 minimised) after having left it; never for the first focus at launch; only
+//                 for started, active components of the active scene, at the start of a frame
 //   onDisable   - each time it stops being active in the hierarchy
 //   onDestroy   - once, when its object is destroyed; its timed tasks and tweens stop with it
 class Component {
@@ -34,6 +37,7 @@ class Component {
     virtual void onEnable() {}
     virtual void start() {}
     virtual void update(float /*dt*/) {}
+    virtual void onResume() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
 

@@ -149,6 +149,17 @@ void Scene::update(float dt) {
     }
 }
 
+void Scene::resume() {
+    // Collected first: a handler may build or destroy objects.
+    std::vector<Component*> active;
+    root_->collectComponents(active, true);
+    for (Component* c : active) {
+        if (c->started_ && c->enabled_ && !c->object().isDestroyed() &&
+            c->object().activeInHierarchy())
+            c->onResume();
+    }
+}
+
 void Scene::scheduleDestroy(SceneObject& object) {
     pendingDestroy_.push_back(&object);
 }

@@ -61,6 +61,8 @@ class Scene {
 
     // One frame of component updates: start for newly active ones, then update.
     void update(float dt);
+    // The player came back to the window: onResume on every started, active component.
+    void resume();
     // Removes objects destroyed during the frame.
     void flushDestroyed();
     // Destroys everything (the scene is being replaced).

@@ -165,6 +165,16 @@ bool SdlWindow::pumpEvents() {
                     ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     ev.window.event == SDL_WINDOWEVENT_RESTORED)
                     needsRedraw_ = true;
+                // A phone pauses the game when the player leaves it; on the desktop leaving is
+                // losing the focus or minimising, and coming back is the resume.
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    ev.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    ev.window.event == SDL_WINDOWEVENT_HIDDEN)
+                    engine_.windowAway();
+                else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                         ev.window.event == SDL_WINDOWEVENT_RESTORED ||
+                         ev.window.event == SDL_WINDOWEVENT_SHOWN)
+                    engine_.windowBack();
                 break;
             // Touches reach us as mouse events too (SDL makes them), so both drive one pointer.
             case SDL_MOUSEBUTTONDOWN:
