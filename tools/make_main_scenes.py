@@ -109,6 +109,16 @@ def sound_toggle():
     return o
 
 
+def rank_button():
+    """The rankings button: a trophy and the player's all-time place, between the sound switch
+    and the diamonds. The place reads "#-" until the server has given one in this run."""
+    o = pill("rankButton", "#-", [25, 30], [126, 56], "rankings", [0.5, 0], [0.5, 0],
+             components_extra=[{"type": "Button", "onClick": "RankManager.rankButtonClickAction",
+                                "transition": "scale", "pressedScale": 0.95}])
+    o["children"][0]["name"] = "mainRankText"
+    return o
+
+
 def logo(name, sprite, active):
     """The emblem picture with the game's name under it (no text inside the picture)."""
     return {"name": name, "anchor": [0.5, 0], "pivot": [0.5, 0], "position": [0, 0],
@@ -171,6 +181,7 @@ main_menu = stretch("mainmenuAreaCanvas", [
     pill("mainDiamondBar", "250", [-20, 30], [150, 56], "diamond", [1, 0], [1, 0]),
     pill("scoreTextMain", "0", [-20, 160], [130, 48], "star", [1, 0], [1, 0]),
     sound_toggle(),
+    rank_button(),
     button("oldStartButton", "", [0, 290], [300, 96], "GlobalManager.startGame", sprite="play"),
     button("singleStartButton", "", [0, 290], [300, 96], "GlobalManager.startGame",
            active=False, sprite="play"),
@@ -306,7 +317,7 @@ menu_area = {"name": "menuAreaCanvas", "active": False, "anchorMin": [0, 1], "an
 
 STUBS = ["AdsManager", "AdmostManager", "GiftManager", "NetworkManager", "GameButtonsManager",
          "InboxManager", "BilgiDeposuManager", "CountdownManager", "LocalNotificationManager",
-         "RankManager", "ButterflyManager", "DiamondTimer",
+         "ButterflyManager", "DiamondTimer",
          "PrivateAdsManager"]
 
 
@@ -336,7 +347,10 @@ def controller():
     ]
     comps += [{"type": "IpucuManager"}, {"type": "LetterControl", "player": "@letterPlayer"}]
     comps.append({"type": "ScoreManager", "scoreText": "@scoreText/Text",
-                  "scoreTextMain": "@scoreTextMain/Text"})
+                  "scoreTextMain": "@scoreTextMain/Text", "starEndPoint": "@scoreText/scoreIcon"})
+    # The panel's list holder; another "container" lives on the play screen.
+    comps.append({"type": "RankManager",
+                  "container": "@scoreboardArea/box/scoreScroll/scoreViewport/container"})
     import make_reward_scenes
     rewards = make_reward_scenes.managers()
     comps += [rewards.get(name, {"type": name}) for name in STUBS]

@@ -1,13 +1,16 @@
 #include "net/network_manager.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 #include "engine/device/device.hpp"
 #include "engine/engine.hpp"
 #include "engine/http/http_client.hpp"
 #include "engine/json/json_record.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "game/global_manager.hpp"
 #include "lang/language_rules.hpp"
@@ -15,6 +18,7 @@
 #include "net/server_address.hpp"
 #include "persistence/content_codec.hpp"
 #include "persistence/perm_data.hpp"
+#include "ranks/rank_manager.hpp"
 #include "ranks/score_manager.hpp"
 #include "rewards/gift_manager.hpp"
 
@@ -31,6 +35,29 @@ std::string shortText(const std::string& text) {
 PermData* permData() {
     GlobalManager* gm = GlobalManager::instance;
     return gm ? gm->permData : nullptr;
+}
+
+RankManager* rankManager() {
+    GlobalManager* gm = GlobalManager::instance;
+    return gm ? gm->rankManager : nullptr;
+}
+
+// The uid goes into the path of the ranking request. One restored from the server could hold
+// any character, so everything but the unreserved ones is percent-encoded: it stays one path
+// segment whatever it holds.
+std::string pathSegment(const std::string& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
 }
 
 struct LangVersions {
@@ -321,20 +348,76 @@ void NetworkManager::updateServer(int score, bool useResult, const std::string& 
 void NetworkManager::handleScoreSave(bool useResult, const HttpResponse& r) {
     PermData* pd = permData();
     if (!pd) return;
+    RankManager* rm = rankManager();
     ResultData d;
-    if (!r.ok || !fromJson(std::string_view(r.body), d)) {
+    if (!r.ok || !RankManager::readAnswer(r.body, d)) {
         Log::debug("ERR:" + (r.error.empty() ? std::string("not a ranking record") : r.error));
-        if (useResult) pd->unsetNick();
+        if (useResult) {
+            pd->unsetNick();
+            if (rm) rm->enterNickFailedAction();
+        }
         return;
     }
     try {
+        // The place before this answer, for the arrow: the nickname step below stores the new one.
+        const int before = pd->rank;
         scoreResult = d;
         pd->setScoreBoard(r.body);
         pd->setNick(d.nick);
-        // The place the server gives; the rankings screen shows it with its arrows.
-        if (d.general.rank > 0) pd->saveRank(d.general.rank);
+        if (useResult && rm) {
+            // An answer that names no nickname did not take the one sent (a refused save
+            // still brings the boards back).
+            if (!d.nick.empty())
+                rm->enterNickReturnAction();
+            else
+                rm->enterNickFailedAction();
+        }
+        const int place = d.general.rank;
+        if (rm && place > 0) {
+            if (place < before)
+                rm->setUp();
+            else if (place > before)
+                rm->setDown();
+            rm->setRank(d);
+        }
     } catch (const std::exception& e) {
         Log::debug(std::string("**Err: ") + e.what());
+    }
+}
+
+void NetworkManager::getRankData(int datatype) {
+    PermData* pd = permData();
+    if (!pd) return;
+    const std::string url = api + getBasicsLeaderBoard + pathSegment(pd->uid);
+    logFailure(Log::Level::Debug, "Err: ", [] {
+        if (RankManager* rm = rankManager()) rm->showLoading(true);
+    });
+    requests_.get(
+        engine().http(), url, kRequestTimeout,
+        [this, datatype, url](const HttpResponse& r) { handleRankData(datatype, url, r); });
+}
+
+void NetworkManager::handleRankData(int datatype, const std::string& url, const HttpResponse& r) {
+    RankManager* rm = rankManager();
+    if (!r.ok) {
+        Log::debug("ERR:" + r.error + " URL:" + url);
+        fail();
+        if (rm) rm->rankRequestFailed();
+        return;
+    }
+    try {
+        if (rm) rm->showLoading(false);
+        Log::debug("***DATA GELDI: " + url + " " + shortText(r.body));
+        ResultData d;
+        // Anything but a ranking answer is not stored: the last good board stays.
+        if (!RankManager::readAnswer(r.body, d)) throw std::runtime_error("not a ranking record");
+        scoreResult = d;
+        if (PermData* pd = permData()) pd->setScoreBoard(r.body);
+        if (rm) rm->fillScoreBoard(d, datatype);
+    } catch (const std::exception& e) {
+        fail();
+        Log::debug(std::string("Err: ") + e.what());
+        if (rm) rm->rankRequestFailed();
     }
 }
 

@@ -83,12 +83,18 @@ class NetworkManager : public Component {
     // and nickname are stored and the player's place follows it.
     void updateServer(int score, bool useResult, const std::string& nickn = {});
 
+    // --- rankings ---
+    // Asks for both boards around the player; the answer fills the rankings panel's list of
+    // `datatype` (SCORE_DATA_GENERAL or SCORE_DATA_WEEKLY).
+    void getRankData(int datatype);
+
     // Requests of this object still waiting for an answer.
     size_t requestsInFlight() const { return requests_.size(); }
 
   private:
     void handleStart(int actionCode, const HttpResponse& r);
     void handleScoreSave(bool useResult, const HttpResponse& r);
+    void handleRankData(int datatype, const std::string& url, const HttpResponse& r);
     void checkVersions(Lang lang);
     void download(bool second);
     void handleDownload(bool second, Lang lang, const HttpResponse& r);

@@ -4,15 +4,18 @@
 #include <memory>
 
 #include "engine/engine.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "engine/scene/field_reader.hpp"
+#include "engine/scene/scene.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/time/scheduler.hpp"
+#include "engine/tween/tween_manager.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/slider.hpp"
 #include "game/global_manager.hpp"
-#include "net/network_manager.hpp"
 #include "persistence/perm_data.hpp"
+#include "ranks/rank_manager.hpp"
 
 namespace qm {
 
@@ -32,6 +35,9 @@ void ScoreManager::readFields(FieldReader& f) {
     f.ref("scoreText", scoreText, true);
     f.ref("scoreTextMain", scoreTextMain, true);
     f.ref("starAnimContainer", starAnimContainer, true);
+    f.ref("starStartPoint", starStartPoint, true);
+    f.ref("starEndPoint", starEndPoint, true);
+    f.ref("scoreStar", scoreStar, true);
 }
 
 void ScoreManager::onDestroy() {
@@ -85,6 +91,7 @@ void ScoreManager::gainScore() {
             if (*sum < gained) {
                 reduceLevelPoint();
                 addScore(levelPointReduceVal);
+                flyStar(*sum / levelPointReduceVal);
                 *sum += levelPointReduceVal;
             }
             if (*sum >= gained) {
@@ -93,6 +100,28 @@ void ScoreManager::gainScore() {
             }
         },
         this);
+}
+
+void ScoreManager::flyStar(int step) {
+    // The points are already in the score; the star only shows them on their way.
+    if (!scoreStar || !starStartPoint || !starEndPoint) return;
+    if (!starStartPoint->activeInHierarchy()) return;
+    logFailure(Log::Level::Debug, "Star err: ", [&] {
+        SceneObject* star = scene().instantiate(*scoreStar, starStartPoint->parent());
+        if (!star) return;
+        // The stars leave from across the answer, left, middle and right in turn.
+        const float spread = static_cast<float>(step % 3 - 1) * 40.f;
+        star->setWorldPosition(starStartPoint->worldPosition() + Vec2{spread, 0.f});
+        star->setScale(0.4f);
+        star->setActive(true);
+        TweenManager& tw = engine().tweens();
+        auto s = tw.sequence();
+        s->linkTo(*star);
+        s->append(tw.scale(*star, 1.f, 0.1));
+        s->append(tw.moveWorld(*star, *starEndPoint, kStarFlightSeconds));
+        s->join(tw.scale(*star, 0.6f, kStarFlightSeconds));
+        s->onComplete([star] { star->destroy(); });
+    });
 }
 
 void ScoreManager::reduceLevelPoint() {
@@ -113,7 +142,7 @@ void ScoreManager::updateScore(bool noControl) {
         refreshScoreText();
         try {
             GlobalManager* gm = GlobalManager::instance;
-            if (gm && gm->networkManager) gm->networkManager->updateServer(pd->score, false);
+            if (gm && gm->rankManager) gm->rankManager->saveHiScore(pd->score);
         } catch (const std::exception& e) {
             Log::debug(std::string("Err ") + e.what());
         }

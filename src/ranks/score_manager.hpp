@@ -18,6 +18,8 @@ class ScoreManager : public Component {
     static constexpr double kReduceSeconds = 2.0;
     // Seconds between two steps of the count-up after a right answer.
     static constexpr double kStepSeconds = 0.05;
+    // How long one score star takes from the answer to the score label.
+    static constexpr double kStarFlightSeconds = 0.45;
 
     const char* typeName() const override { return "ScoreManager"; }
     void readFields(FieldReader& f) override;
@@ -31,6 +33,10 @@ class ScoreManager : public Component {
     Label* scoreText = nullptr;
     Label* scoreTextMain = nullptr;
     SceneObject* starAnimContainer = nullptr;
+    // One star flies from the answer to the score label for every step of the count-up.
+    SceneObject* starStartPoint = nullptr;
+    SceneObject* starEndPoint = nullptr;
+    SceneObject* scoreStar = nullptr;
     TaskHandle levelPointCrt;
 
     void refreshAndStartlevelPointTimer();
@@ -48,6 +54,7 @@ class ScoreManager : public Component {
 
   private:
     void tick();
+    void flyStar(int step);
     TaskHandle countUp_;
 };
 

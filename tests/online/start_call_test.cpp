@@ -1,13 +1,11 @@
 // The start call against the real server: server time, tuning values, content download; and
 // against a small server of the test's own for the answers the real one never gives.
-#include <httplib.h>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "engine/prefs/prefs.hpp"
+#include "online/odd_server.hpp"
 #include "online/online_fixture.hpp"
 #include "persistence/content_codec.hpp"
 
@@ -23,38 +21,6 @@ std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// A server on a free port that answers every path with what the test says.
-class OddServer {
-  public:
-    OddServer() {
-        // One request per connection, so stopping never waits for an idle keep-alive.
-        http_.set_keep_alive_max_count(1);
-        port_ = http_.bind_to_any_port("127.0.0.1");
-        http_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-            auto it = routes.find(req.path);
-            if (it == routes.end()) {
-                res.status = 404;
-                return;
-            }
-            res.status = it->second.first;
-            res.set_content(it->second.second, "application/json");
-        });
-        thread_ = std::thread([this] { http_.listen_after_bind(); });
-    }
-    ~OddServer() {
-        http_.stop();
-        thread_.join();
-    }
-    int port() const { return port_; }
-    // path -> (status, body)
-    std::map<std::string, std::pair<int, std::string>> routes;
-
-  private:
-    httplib::Server http_;
-    std::thread thread_;
-    int port_ = 0;
-};
 
 std::string startRecord(const std::string& time, int version, int versionEn) {
     return R"({"systemTime2":")" + time + R"(","version":)" + std::to_string(version) +

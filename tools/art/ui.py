@@ -90,6 +90,12 @@ def arrow(d):
     if d<0: pts=[(200-x,y) for x,y in pts]
     return [poly([(x,y+6) for x,y in pts],GOLD_D,False), poly(pts,GOLD,stroke_width=7)]
 U['arrow_right']=arrow(1); U['arrow_left']=arrow(-1)
+# The rankings' place arrows: green up for a better place, red down for a worse one.
+def place_arrow(up, fill, shade):
+    pts=[(80,166),(80,100),(36,100),(100,30),(164,100),(120,100),(120,166)]
+    if not up: pts=[(x,200-y) for x,y in pts]
+    return [poly([(x,y+6) for x,y in pts],shade,False), poly(pts,fill,stroke_width=7)]
+U['rank_up']=place_arrow(True,LEAF,LEAF_D); U['rank_down']=place_arrow(False,RED,RED_D)
 U['play']=[circ(100,104,84,LEAF_D,False), circ(100,100,84,LEAF), path('M80 58 Q80 50 88 54 L144 94 Q150 100 144 106 L88 146 Q80 150 80 142 Z',WHITE)]
 # The first-run guide's pointing hand; the fingertip sits at (86, 16).
 U['hand']=[path('M64 124 Q40 100 28 114 Q20 128 38 144 L70 172 Z',CREAM),

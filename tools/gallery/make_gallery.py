@@ -102,7 +102,23 @@ REACHABLE = {
     "gameInfoBox": ("play", ["wait 46", "tap @giftArea", "wait 0.5"]),
     "koleksiyonScreen": ("menu", ["tap @dailyPuzzleButton", "wait 0.5", "tap @collectionButton",
                                   "wait 0.5"]),
+    "nickArea": ("menu", ["tap @rankButton", "wait 0.5"]),
+    # A new player chooses a nickname first; the server's answer opens the lists.
+    "scoreboardArea": ("menu", ["tap @rankButton", "wait 0.5",
+                                "type @nickArea/InputField Quillfan", "tap @nickArea/kaydet",
+                                "wait 1"]),
 }
+
+# The rankings need a server with players on it: the gallery starts the real quillmere-server
+# for the sessions that show them, on free ports with a data folder of its own, and puts these
+# players on its boards first.
+NEEDS_SERVER = {"scoreboardArea"}
+RANKED_PLAYERS = [("Alexandrina_Bee", 1234567), ("WordWizard", 98000), ("Kelime Ustası", 76500),
+                  ("Lexi", 54000), ("ЛеоПазл", 43210), ("Puzzler77", 32000), ("Clueless", 21000),
+                  ("Mira", 15000), ("Tiles&Tea", 9800), ("Nora", 7600), ("Bram", 5200),
+                  ("Sunny", 3100), ("Otto", 2500), ("Greta", 2300), ("Hugo", 1900), ("Ivy", 1500)]
+# Set in main() while the gallery's server runs: the game's settings that point at it.
+SERVER_SETTINGS = None
 
 # The daily puzzle's button shows with the newer main menu, which remote values switch on; the
 # sessions that go there get these values through a settings file of their own.
@@ -202,7 +218,7 @@ def make_variant(assets, variants_dir, panel, include, where):
 class Shot:
     def __init__(self, key, caption, steps, *, assets=None, note="", reachable=True, check=None,
                  gone=None, first_run=False, fallback=None, daily_menu=False,
-                 before=None, window=None):
+                 before=None, window=None, server=False):
         self.key = key
         self.caption = caption
         self.steps = steps
@@ -219,6 +235,7 @@ class Shot:
         # chose last time, such as a setting.
         self.before = before
         self.window = window  # "WxH": the picture of a window of that size, bands included
+        self.server = server  # the session talks to the gallery's server
 
 
 def shots_for(panels, variants):
@@ -271,7 +288,7 @@ def shots_for(panels, variants):
             place, way = REACHABLE[name]
             base = play if place == "play" else menu
             shots.append(Shot("panel-" + name, caption, base + way, check=[path], fallback=forced,
-                              daily_menu=name in NEEDS_DAILY_MENU))
+                              daily_menu=name in NEEDS_DAILY_MENU, server=name in NEEDS_SERVER))
         else:
             shots.append(forced)
     return shots
@@ -329,14 +346,19 @@ def run_session(game, lang, shot, out_dir, work_dir):
         cmd += ["--window", "--size", shot.window]
     if shot.assets:
         cmd += ["--assets-dir", shot.assets]
+    settings = {}
     if shot.daily_menu:
-        config = os.path.join(data, "config")
-        os.makedirs(os.path.join(config, "quillmere"))
         values = os.path.join(data, "remote_values.json")
         with open(values, "w", encoding="utf-8") as f:
             json.dump(DAILY_REMOTE_VALUES, f)
+        settings["remoteConfigUrl"] = values
+    if shot.server and SERVER_SETTINGS:
+        settings.update(SERVER_SETTINGS)
+    if settings:
+        config = os.path.join(data, "config")
+        os.makedirs(os.path.join(config, "quillmere"))
         with open(os.path.join(config, "quillmere", "settings.json"), "w", encoding="utf-8") as f:
-            json.dump({"remoteConfigUrl": values}, f)
+            json.dump(settings, f)
         env["XDG_CONFIG_HOME"] = config
     try:
         proc = subprocess.run(cmd, capture_output=True, text=True, env=env, timeout=120)
@@ -369,6 +391,38 @@ def run_session(game, lang, shot, out_dir, work_dir):
     with open(os.path.join(data, "output.txt"), "w", encoding="utf-8") as f:
         f.write(" ".join(cmd) + "\n\n" + stdout + "\n--- stderr\n" + stderr)
     return code, shot, problems
+
+
+class GalleryServer:
+    """The real game server on free ports of 127.0.0.1, with RANKED_PLAYERS on its boards."""
+
+    def __init__(self, build, folder):
+        os.makedirs(folder)
+        self.proc = subprocess.Popen(
+            [os.path.join(build, "quillmere-server"), "--data-dir", folder, "serve",
+             "--account-port", "0", "--game-port", "0"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        # "listening on http://HOST:PORT (...) and http://HOST:PORT (...)"
+        line = self.proc.stdout.readline()
+        ports = [int(part.split(":")[-1]) for part in line.split() if part.startswith("http://")]
+        if len(ports) != 2:
+            self.stop()
+            raise RuntimeError(f"the game server did not start: {line.strip()!r}")
+        self.settings = {"serverHost": "127.0.0.1", "accountPort": ports[0],
+                         "gamePort": ports[1]}
+        import urllib.request
+        for i, (nick, score) in enumerate(RANKED_PLAYERS):
+            body = json.dumps({"uid": f"gallery{i}", "nickn": nick, "score": score}).encode()
+            req = urllib.request.Request(f"http://127.0.0.1:{ports[1]}/api/basic/zv/save",
+                                         data=body, headers={"Content-Type": "application/json"})
+            urllib.request.urlopen(req, timeout=10).read()
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
 
 
 def write_index(out_dir, languages, shots, results, elapsed, unused):
@@ -453,6 +507,15 @@ def main():
                 for name, _, include, where in panels}
     shots = shots_for(panels, variants)
 
+    global SERVER_SETTINGS
+    server = None
+    if any(shot.server for shot in shots):
+        try:
+            server = GalleryServer(build, os.path.join(work_dir, "server"))
+            SERVER_SETTINGS = server.settings
+        except (OSError, RuntimeError, ValueError) as e:
+            print(f"make_gallery: no game server for the rankings ({e}); their lists stay empty")
+
     started = time.monotonic()
     results = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
@@ -470,6 +533,8 @@ def main():
             way = " then ".join(REACHABLE[shot.key[len("panel-"):]][1])
             results[(code, shot.key)] = (shot, problems, [f"the player's way ({way}) does not open it yet"])
     elapsed = time.monotonic() - started
+    if server:
+        server.stop()
     write_index(out_dir, languages, shots, results, elapsed, unused_object_files(assets))
 
     bad = sorted(k for k, (_, problems, _) in results.items() if problems)
