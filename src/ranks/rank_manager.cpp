@@ -73,6 +73,7 @@ std::string shortText(const std::string& text) {
 void RankManager::readFields(FieldReader& f) {
     f.ref("mainRankText", mainRankText, true);
     f.ref("setRankText", setRankText, true);
+    f.ref("setPanelRankText", setPanelRankText, true);
     f.ref("container", container, true);
     f.ref("scoreBoardContent", scoreBoardContent, true);
     f.ref("scoreAyrac", scoreAyrac, true);
@@ -234,6 +235,7 @@ void RankManager::setRank(const ResultData& scoreResult) {
     const std::string text = "#" + std::to_string(place);
     logFailure(Log::Level::Debug, "setRank Err: ", [&] {
         if (setRankText) setRankText->setText(text);
+        if (setPanelRankText) setPanelRankText->setText(text);
         if (mainRankText) {
             mainRankText->setText(text);
             mainRankText->object().setActive(true);

@@ -36,6 +36,8 @@ class RankManager : public Component {
 
     Label* mainRankText = nullptr;
     Label* setRankText = nullptr;
+    // The rank block of the end-of-set panel shows the same place.
+    Label* setPanelRankText = nullptr;
     SceneObject* container = nullptr;
     SceneObject* scoreBoardContent = nullptr;
     SceneObject* scoreAyrac = nullptr;

@@ -173,6 +173,7 @@ TEST_F(RankingsTest, NicknameFirstThenTheListsWithThePlayersRowAndTheGuard) {
     EXPECT_TRUE(rowMarked(13));
     EXPECT_FALSE(rowMarked(12));
     EXPECT_EQ(text("@setRankText"), "#13");
+    EXPECT_EQ(text("@setPanelRankText"), "#13");
     // The list ends at the player's row once the rows stand.
     advance(0.3);
     ScrollView* scroll = find("@scoreScroll")->getComponent<ScrollView>();
