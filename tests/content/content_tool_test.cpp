@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "alphabet.hpp"
+#include "clue_overrides.hpp"
 #include "clue_rules.hpp"
 #include "content_language.hpp"
 #include "content_lint.hpp"
@@ -149,6 +150,24 @@ TEST(ShippedContent, KnownBadPuzzlesStayOut) {
         {Lang::RU, "МУЖИК", "Бурлак, кацап, хам", "a slur"},
         {Lang::DE, "LAUFEN", "Gut dastehen", "a lone phrase"},
         {Lang::DU, "WELKE", "Hetwelk, degene, diegene", "function words"},
+        {Lang::DE, "GIBT", "", "only a phrase: (es) gibt"},
+        {Lang::DE, "LÄUFT", "", "only a phrase: läuft (noch)"},
+        {Lang::DE, "LANGSAM", "Begriffsstutzig, denkfaul, stumpfsinnig", "the main sense"},
+        {Lang::DE, "FAHRT", "Leiter, Sprossenstiege", "the main sense"},
+        {Lang::DE, "KÖNIG", "Schah", "two synonyms"},
+        {Lang::DE, "STRASSE", "Asphalt", "two synonyms"},
+        {Lang::DE, "KLAPPE", "Sex-Treff", "two synonyms"},
+        {Lang::DE, "SCHOSS", "Schublade", "two synonyms"},
+        {Lang::DE, "HALLO", "Ausgelassenheit, Klamauk, Trubel", "a hand clue"},
+        {Lang::DE, "DRÜBEN", "Beitrittsgebiet, Ex-DDR, Ostdeutschland", "a hand clue"},
+        {Lang::DU, "NOMADE", "Benoeming", "two synonyms"},
+        {Lang::DU, "ADONIS", "Duivelstong", "two synonyms"},
+        {Lang::DU, "HETZIJ", "Vraagpartikel", "two synonyms"},
+        {Lang::DU, "OOGKAS", "Baan", "two synonyms"},
+        {Lang::DU, "STAAN", "Aankleden, omkleden, bekleden", "a hand clue"},
+        {Lang::DU, "MEISJE", "Verloofde, bruid", "a hand clue"},
+        {Lang::DU, "SLIM", "Zwaar, lastig, moeilijk", "a hand clue"},
+        {Lang::DU, "KUNNE", "", "archaic, kept out by hand"},
     };
     std::map<std::pair<Lang, std::string>, std::string> shipped;
     for (const auto& info : ContentLanguage::all())
@@ -167,6 +186,32 @@ TEST(ShippedContent, KnownBadPuzzlesStayOut) {
         } else if (it != shipped.end()) {
             EXPECT_NE(it->second, bad.clue) << bad.answer << " (" << bad.rule << ")";
         }
+    }
+}
+
+// The hand-written clues are what the build shipped: a clue given by hand is the one shown
+// wherever its answer is in, and an answer kept out by hand is nowhere.
+TEST(ShippedContent, HandWrittenCluesAreTheOnesShipped) {
+    auto dir = std::filesystem::path(QM_BINARY_DIR) / "assets" / "content";
+    if (!std::filesystem::exists(dir / "zorvellaDataEN.json"))
+        GTEST_SKIP() << "no generated content in " << dir;
+    for (const auto& info : ContentLanguage::all()) {
+        auto hand = ClueOverrides::load(QM_CONTENT_CLUES, info.lang);
+        if (hand.empty()) continue;
+        std::vector<Puzzle> shipped;
+        for (const auto& name : {info.file1, info.file2}) {
+            std::ifstream in(dir / name, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            auto decoded = ContentCodec::decode(text);
+            ASSERT_TRUE(decoded.houses) << name;
+            for (const auto& [house, list] : *decoded.houses)
+                for (const auto& q : list) shipped.push_back({q.answer, q.question});
+        }
+        auto mended = shipped;
+        hand.apply(mended);
+        EXPECT_EQ(mended.size(), shipped.size()) << info.code << ": an answer kept out is in";
+        for (size_t i = 0; i < mended.size() && i < shipped.size(); ++i)
+            EXPECT_EQ(shipped[i].clue, mended[i].clue) << info.code << " " << shipped[i].answer;
     }
 }
 

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "blocklist.hpp"
 #include "content_builder.hpp"
 #include "content_sources.hpp"
 #include "dictd_dictionary.hpp"
+#include "dutch_freedict.hpp"
 #include "frequency_list.hpp"
 #include "hunspell_words.hpp"
 #include "mythes_thesaurus.hpp"
@@ -60,9 +62,18 @@ TEST(ContentSources, EachLanguageGivesItsPuzzlesFromItsOwnKindOfSource) {
                    {"YAPRAK", "Ağaç dallarında yeşil renkli organ & filiz"}}));
     // German: the sense where Haus is the main form; broader terms never; Berlin is a city;
     // a word the thesaurus marks as crude is neither answer nor synonym, and a sense full of
-    // them is no clue at all (Wasser).
-    EXPECT_EQ(puzzlesOf(Lang::DE),
-              (Map{{"HAUS", "Gebäude, Heim, Hütte"}, {"SCHNELL", "Rasch, flink, geschwind"}}));
+    // them is no clue at all (Wasser). Langsam's main sense is listed only under gemächlich,
+    // and its own entry holds the phrase "langsam (im Kopf)"; "gibt" is only ever "(es)
+    // gibt"; Bär has one synonym only. Every member of a synset has it as a sense, whether
+    // or not the export lists it under that member (Gebäude, Heim, rasch).
+    EXPECT_EQ(puzzlesOf(Lang::DE), (Map{{"HAUS", "Gebäude, Heim, Hütte"},
+                                        {"GEBÄUDE", "Haus, Heim, Hütte"},
+                                        {"HEIM", "Haus, Gebäude, Hütte"},
+                                        {"HÜTTE", "Haus, Gebäude, Heim"},
+                                        {"SCHNELL", "Rasch, flink, geschwind"},
+                                        {"RASCH", "Schnell, flink, geschwind"},
+                                        {"FLINK", "Schnell, rasch, geschwind"},
+                                        {"LANGSAM", "Gemächlich, gemütlich, ruhig"}}));
     // Spanish (a Latin-1 file): accents dropped from answers, kept in clues; NoRAE out;
     // "casa" has an entry of its own that never names rápido, so it is no synonym of it.
     EXPECT_EQ(puzzlesOf(Lang::ES), (Map{{"CASA", "Hogar, vivienda, domicilio"},
@@ -72,14 +83,16 @@ TEST(ContentSources, EachLanguageGivesItsPuzzlesFromItsOwnKindOfSource) {
     EXPECT_EQ(puzzlesOf(Lang::RU),
               (Map{{"ЕЛКА", "Ель, пихта"}, {"БЫСТРЫЙ", "Скорый, стремительный"}}));
     // Dutch: synonyms agree through two pivot languages; "pile" alone does not make
-    // aambei and massa synonyms, but massa and stapel also share "Menge". Each translation
-    // is a sense of its own, so vlug's clue keeps to the one it shares with snel.
-    EXPECT_EQ(puzzlesOf(Lang::DU), (Map{{"HUIS", "Woning"},
-                                        {"WONING", "Huis"},
-                                        {"SNEL", "Vlug"},
-                                        {"VLUG", "Snel"},
-                                        {"MASSA", "Stapel"},
-                                        {"STAPEL", "Massa"}}));
+    // aambei and massa synonyms, but massa and stapel also share "Menge". A clue names two
+    // synonyms: huis, massa and vlug find only one each; gauw agrees with snel through all
+    // three pivots, with vlug only through two of its many translations.
+    EXPECT_EQ(puzzlesOf(Lang::DU), (Map{{"SNEL", "Vlug, gauw"}}));
+    // The agreement itself, below the clue rules: stapel is a synonym of massa, aambei not.
+    std::set<std::string> ofMassa;
+    for (const auto& c : DutchFreedict::load(kData + "/share/dictd"))
+        if (c.word == "massa")
+            for (const auto& set : c.synonymSets) ofMassa.insert(set.begin(), set.end());
+    EXPECT_EQ(ofMassa, (std::set<std::string>{"stapel"}));
 }
 
 TEST(ContentSources, TheSameSourcesGiveTheSamePuzzles) {

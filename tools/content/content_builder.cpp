@@ -155,6 +155,12 @@ Sense sense(Lang lang, const std::u32string& answer, const std::vector<std::stri
     return out;
 }
 
+// German and Dutch senses of one usable word are mostly loose ones (KÖNIG "Schah", STRASSE
+// "Asphalt", Dutch pivots meeting in one translation): a clue there names two synonyms.
+bool needsTwoSynonyms(Lang lang) {
+    return lang == Lang::DE || lang == Lang::DU;
+}
+
 }  // namespace
 
 std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidate>& candidates,
@@ -211,6 +217,7 @@ std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidat
             // A sense of two synonyms or more before a sense of one; Dutch keeps its
             // dictionary's order of senses, which says more than the synonyms' count there.
             bool several = clue->find(", ") != std::string::npos;
+            if (!several && needsTwoSynonyms(lang)) continue;
             (several || lang == Lang::DU ? clues : singles).push_back(*clue);
         }
         clues.insert(clues.end(), singles.begin(), singles.end());

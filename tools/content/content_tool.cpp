@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "blocklist.hpp"
+#include "clue_overrides.hpp"
 #include "content_builder.hpp"
 #include "content_lint.hpp"
 #include "content_report.hpp"
@@ -33,14 +34,15 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
 
 const char* kUsage =
     "usage: quillmere-content [--out DIR] [--report] [--lang TR,EN,ES,DE,RU,DU]\n"
-    "                         [--share DIR] [--turkish DIR] [--blocklist FILE] [--seed N]\n";
+    "                         [--share DIR] [--turkish DIR] [--blocklist FILE] [--seed N]\n"
+    "                         [--clues DIR]\n";
 
 }  // namespace
 
 int ContentTool::run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     SourcePaths paths;
     paths.turkish = ContentSources::defaultTurkishDir();
-    std::string outDir, blocklistPath = QM_CONTENT_BLOCKLIST;
+    std::string outDir, blocklistPath = QM_CONTENT_BLOCKLIST, cluesDir = QM_CONTENT_CLUES;
     bool report = false;
     std::uint64_t seed = 20240501;
     std::vector<Lang> langs;
@@ -56,12 +58,13 @@ int ContentTool::run(const std::vector<std::string>& args, std::ostream& out, st
             out << kUsage;
             return 0;
         } else if ((a == "--out" || a == "--share" || a == "--turkish" || a == "--blocklist" ||
-                    a == "--lang" || a == "--seed") &&
+                    a == "--lang" || a == "--seed" || a == "--clues") &&
                    (v = value())) {
             if (a == "--out") outDir = *v;
             if (a == "--share") paths.share = *v;
             if (a == "--turkish") paths.turkish = *v;
             if (a == "--blocklist") blocklistPath = *v;
+            if (a == "--clues") cluesDir = *v;
             if (a == "--seed") seed = std::strtoull(v->c_str(), nullptr, 10);
             if (a == "--lang") {
                 size_t start = 0;
@@ -112,6 +115,9 @@ int ContentTool::run(const std::vector<std::string>& args, std::ostream& out, st
             auto frequency = ContentSources::frequency(lang, paths);
             auto puzzles = ContentBuilder::select(lang, ContentSources::candidates(lang, paths),
                                                   spelling, blocklist, frequency);
+            for (const auto& a : ClueOverrides::load(cluesDir, lang).apply(puzzles))
+                err << "quillmere-content: note: " << info.code << ": hand-written clue for " << a
+                    << " matches no puzzle\n";
             auto content = ContentBuilder::build(lang, puzzles);
             if (content.file1.empty()) {
                 err << "quillmere-content: " << content.notes.front() << "\n";

@@ -105,6 +105,62 @@ bool nameCategory(const Item& item) {
            names.count(item.text) > 0;
 }
 
+// German remarks on a word's own register or origin; any other remark on the word itself
+// ("(es) gibt", "langsam (im Kopf)", "Unter (Kartenspiel)") says the sense belongs to a
+// phrase, not to the word alone.
+bool germanRegister(const std::string& note) {
+    static const std::set<std::string> register_ = {
+        "Hauptform",     "ugs.",         "geh.",     "fig.",        "veraltet",      "veraltend",
+        "regional",      "schweiz.",     "österr.",  "süddt.",      "norddt.",       "salopp",
+        "scherzhaft",    "selten",       "derb",     "vulgär",      "abwertend",     "engl.",
+        "franz.",        "lat.",         "ital.",    "fachspr.",    "Jargon",        "literarisch",
+        "Papierdeutsch", "Amtsdeutsch",  "variabel", "norddeutsch", "bundesdeutsch", "schwäbisch",
+        "bayr.",         "berlinerisch", "ironisch", "humor.",      "verhüllend",    "poetisch",
+        "altertümelnd",  "historisch"};
+    size_t pos = 0;
+    while (pos <= note.size()) {
+        size_t comma = note.find(',', pos);
+        std::string part = trim(note.substr(pos, comma == std::string::npos ? comma : comma - pos));
+        if (!part.empty() && !register_.count(part)) return false;
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
+    }
+    return true;
+}
+
+// OpenThesaurus's export lists a synset under only some of its members ("langsam" lacks
+// its main sense "gemächlich, gemütlich, ruhig"), and some entries twice. Each entry keeps
+// its own senses once, in its order, and then gains the synsets it is a member of (with no
+// remark on it but its register).
+void regroupGermanSynsets(std::map<std::string, std::vector<Meaning>>& entries) {
+    auto idOf = [](const Meaning& m) {
+        std::string id;
+        for (const auto& item : m.items) {
+            id += item.text + '|';
+            for (const auto& n : item.notes) id += n + ';';
+        }
+        return id;
+    };
+    std::map<std::string, std::vector<Meaning>> out;
+    std::map<std::string, std::set<std::string>> has;
+    for (auto& [head, meanings] : entries)
+        for (auto& m : meanings)
+            if (has[head].insert(idOf(m)).second) out[head].push_back(m);
+    for (auto& [head, meanings] : entries)
+        for (auto& m : meanings) {
+            auto id = idOf(m);
+            for (const auto& item : m.items) {
+                if (!std::all_of(item.notes.begin(), item.notes.end(), germanRegister) ||
+                    item.text.find(' ') != std::string::npos)
+                    continue;
+                auto owner =
+                    Alphabet::encode(Alphabet::lower(Lang::DE, Alphabet::decode(item.text)));
+                if (has[owner].insert(id).second) out[owner].push_back(m);
+            }
+        }
+    entries = std::move(out);
+}
+
 }  // namespace
 
 std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang) {
@@ -158,6 +214,7 @@ std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang)
         file.fail(headLine, "truncated: \"" + head + "\" lacks " + std::to_string(expected) +
                                 " of its meanings");
     if (entries.empty()) file.fail(0, "not a thesaurus: no entries");
+    if (lang == Lang::DE) regroupGermanSynsets(entries);
 
     // How many meaning lines each word appears in, and which words are marked crude.
     std::map<std::u32string, int> seen;
@@ -197,9 +254,13 @@ std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang)
         for (const auto& m : meanings) {
             if (lang == Lang::RU && m.tag != "(синоним)" && m.tag != "(сходный термин)") continue;
             bool listsWord = false;
+            bool phraseUse = false;
             for (const auto& item : m.items) {
                 if (nameCategory(item)) properName = true;
                 if (Alphabet::comparable(lang, Alphabet::decode(item.text)) == key) {
+                    if (lang == Lang::DE &&
+                        !std::all_of(item.notes.begin(), item.notes.end(), germanRegister))
+                        phraseUse = true;
                     listsWord = true;
                     if (!spelled) {
                         c.word = item.text;  // the natural casing: "Haus"
@@ -207,7 +268,7 @@ std::vector<Candidate> MythesThesaurus::load(const std::string& path, Lang lang)
                     }
                 }
             }
-            if (selfListed && !listsWord) continue;
+            if (selfListed && (!listsWord || phraseUse)) continue;
             // The thesaurus order puts the closest synonyms first; colloquial and elevated
             // ones go after the plain ones.
             std::vector<std::pair<int, std::string>> usable;
