@@ -126,6 +126,21 @@ TEST(ContentReport, ShowsPerHouseHowCommonAndHowLongTheAnswersAre) {
         << text;
 }
 
+TEST(ContentReport, ItsSampleNamesEachPuzzleOnce) {
+    FrequencyList frequency(Lang::EN);
+    LanguageContent content;
+    content.file1 = {{1, {{1, "A dwelling", "HOUSE"}, {2, "Furniture", "TABLE"}}},
+                     {3, {{3, "Sorcery", "MAGIC"}}}};
+    for (std::uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        auto text = ContentReport::render(Lang::EN, content, frequency, 3, seed);
+        for (const char* answer : {"] HOUSE ", "] TABLE ", "] MAGIC "}) {
+            auto at = text.find(answer);
+            ASSERT_NE(at, std::string::npos) << seed << "\n" << text;
+            EXPECT_EQ(text.find(answer, at + 1), std::string::npos) << seed << "\n" << text;
+        }
+    }
+}
+
 // The generated files against the language's real frequency list, where both are here:
 // the first houses hold the most familiar answers.
 // Puzzles players have found wrong, each kept out by a rule of the builder: an empty clue

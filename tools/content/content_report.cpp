@@ -77,7 +77,11 @@ std::string ContentReport::render(Lang lang, const LanguageContent& content,
             if (e.first >= first && e.first <= last) band.push_back(e);
         for (size_t i = 0; i < samples && !band.empty(); ++i) {
             state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-            auto [house, q] = band[(state >> 33) % band.size()];
+            // Drawn without putting back: a sample judged twice counts twice.
+            size_t pick = (state >> 33) % band.size();
+            auto [house, q] = band[pick];
+            band[pick] = band.back();
+            band.pop_back();
             out << "  [" << house << "] " << q->answer << " — " << q->question << "\n";
         }
     }
