@@ -207,5 +207,43 @@ TEST(ContentBuilder, AnIdiomOrALonePhraseIsNoClue) {
     EXPECT_EQ(puzzles[0].clue, "Auto, PKW");
 }
 
+// German and Dutch: a clue names two synonyms, and none is the answer spelt another way
+// (c / k, ph / f, a bent vowel), while a native "ch" is no "k" (dicht / dik).
+TEST(ContentBuilder, GermanAndDutchCluesNameTwoSynonymsNoneTheAnswerInAnotherSpelling) {
+    struct Case {
+        Lang lang;
+        Candidate candidate;
+        const char* clue;  // "" when the word gets no puzzle
+    };
+    const Case cases[] = {
+        {Lang::DE, {"Disco", 1, {}, {{"Disko", "Tanzlokal", "Disse"}}}, "Tanzlokal, Disse"},
+        {Lang::DE,
+         {"Bankier", 1, {}, {{"Bänker", "Geldverleiher", "Financier"}}},
+         "Geldverleiher, Financier"},
+        {Lang::DE,
+         {"Megafon", 1, {}, {{"Megaphon", "Sprachrohr", "Flüstertüte"}}},
+         "Sprachrohr, Flüstertüte"},
+        {Lang::DE, {"König", 1, {}, {{"Schah"}}}, ""},
+        {Lang::DE, {"König", 1, {}, {{"Schah"}, {"Monarch", "Herrscher"}}}, "Monarch, Herrscher"},
+        {Lang::DU, {"dicht", 1, {}, {{"dik", "gesloten"}}}, "Dik, gesloten"},
+        {Lang::DU, {"kostuum", 1, {}, {{"costuum", "pak", "gewaad"}}}, "Pak, gewaad"},
+        {Lang::DU, {"huis", 1, {}, {{"woning"}}}, ""},
+        // English keeps its one-word clues.
+        {Lang::EN, {"house", 1, {}, {{"dwelling"}}}, "Dwelling"},
+    };
+    for (const auto& c : cases) {
+        HunspellWords spelling;
+        spelling.add(c.candidate.word);
+        auto puzzles = ContentBuilder::select(c.lang, {c.candidate}, spelling, Blocklist{},
+                                              FrequencyList(c.lang));
+        if (*c.clue == '\0') {
+            EXPECT_TRUE(puzzles.empty()) << c.candidate.word << ": " << puzzles[0].clue;
+        } else {
+            ASSERT_EQ(puzzles.size(), 1u) << c.candidate.word;
+            EXPECT_EQ(puzzles[0].clue, c.clue) << c.candidate.word;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qm::content

@@ -183,6 +183,11 @@ TEST(ShippedContent, KnownBadPuzzlesStayOut) {
         {Lang::DU, "MEISJE", "Verloofde, bruid", "a hand clue"},
         {Lang::DU, "SLIM", "Zwaar, lastig, moeilijk", "a hand clue"},
         {Lang::DU, "KUNNE", "", "archaic, kept out by hand"},
+        {Lang::DE, "DISCO", "Disko, Tanzlokal, Disse", "the answer spelt another way"},
+        {Lang::DE, "BANKIER", "Bänker, Bankangestellter, Bankbeamter", "another spelling"},
+        {Lang::DE, "KORTEX", "Cortex, Hirnmantel, Hirnrinde", "another spelling"},
+        {Lang::DU, "KOSTUUM", "Pak, gewaad, costuum", "another spelling"},
+        {Lang::DE, "TUNTIG", "", "a slur"},
     };
     std::map<std::pair<Lang, std::string>, std::string> shipped;
     for (const auto& info : ContentLanguage::all())

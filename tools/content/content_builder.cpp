@@ -96,6 +96,37 @@ Centrality centrality(Lang lang, const std::vector<std::vector<std::string>>& se
     return out;
 }
 
+// German and Dutch write loanwords both ways and bend vowels (Disco / Disko, fotogen /
+// photogen, Bankier / Bänker): a synonym that is the answer in another spelling gives it away.
+std::u32string foldSpelling(const std::u32string& w) {
+    std::u32string out;
+    for (size_t i = 0; i < w.size(); ++i) {
+        char32_t c = w[i];
+        if (c == U'p' && i + 1 < w.size() && w[i + 1] == U'h') {
+            c = U'f';
+            ++i;
+        } else if (c == U'c' && !(i + 1 < w.size() && w[i + 1] == U'h')) {  // "ch" is native
+            c = U'k';
+        } else if (c == U'ä') {
+            c = U'a';
+        } else if (c == U'ö') {
+            c = U'o';
+        } else if (c == U'ü') {
+            c = U'u';
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool spellingLeak(Lang lang, const std::u32string& answer, const std::string& synonym) {
+    if (lang != Lang::DE && lang != Lang::DU) return false;
+    auto folded = foldSpelling(answer);
+    for (const auto& w : ClueRules::words(lang, synonym))
+        if (ClueRules::sharesStem(lang, folded, foldSpelling(w))) return true;
+    return false;
+}
+
 struct Sense {
     std::vector<std::string> words;  // best first
     double central = 0;              // mean recurrence of the first three words
@@ -116,6 +147,7 @@ Sense sense(Lang lang, const std::u32string& answer, const std::vector<std::stri
     for (const auto& s : group) {
         auto key = Alphabet::comparable(lang, Alphabet::decode(s));
         if (key.size() < 3 || lint.clueProblem(answer, s)) continue;  // "co", "tv"
+        if (spellingLeak(lang, answer, s)) continue;
         // Outside German a capital marks a name ("Ankara" for angora).
         auto first = Alphabet::decode(s.substr(0, 4));
         if (lang != Lang::DE && !first.empty() && Alphabet::lower(lang, first[0]) != first[0])
