@@ -188,6 +188,8 @@ TEST(ShippedContent, KnownBadPuzzlesStayOut) {
         {Lang::DE, "KORTEX", "Cortex, Hirnmantel, Hirnrinde", "another spelling"},
         {Lang::DU, "KOSTUUM", "Pak, gewaad, costuum", "another spelling"},
         {Lang::DE, "TUNTIG", "", "a slur"},
+        {Lang::DU, "TIET", "", "vulgar"},
+        {Lang::DU, "JEGENS", "", "a preposition"},
     };
     std::map<std::pair<Lang, std::string>, std::string> shipped;
     for (const auto& info : ContentLanguage::all())
