@@ -62,16 +62,23 @@ Rankings::Entry& Rankings::slot(std::int64_t id) {
     return players_[static_cast<std::size_t>(id)];
 }
 
+std::uint32_t Rankings::known(std::string_view uid) const {
+    const std::uint32_t id = uids_.find(uid);
+    return id < players_.size() && players_[id].present ? id : 0;
+}
+
 void Rankings::load(std::int64_t now) {
     std::unique_lock lock(mutex_);
     players_.clear();
+    nicks_.clear();
+    uids_.clear();
     count_ = 0;
     general_.clear();
     weekly_.clear();
     week_ = weekOf(now);
     store_.forEachPlayer([this](const RankedPlayer& p) {
         Entry& e = slot(p.id);
-        e.nick = p.nick;
+        e.nick = nicks_.add(p.nick);
         e.reachedAt = p.reachedAt;
         e.week = static_cast<std::int32_t>(p.week);
         e.weekReachedAt = p.weekReachedAt;
@@ -82,6 +89,7 @@ void Rankings::load(std::int64_t now) {
         e.present = true;
         ++count_;
         const auto id = static_cast<std::uint32_t>(p.id);
+        uids_.insert(p.uid, id);
         general_.insert(generalKey(id));
         if (e.week == week_) weekly_.insert(weeklyKey(id));
     });
@@ -141,6 +149,7 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
     std::vector<Pending*> later;
     std::vector<Entry> entries;
     std::vector<RankedPlayer> rows;
+    std::vector<bool> nickChanged;
     std::int64_t newestWeek = 0;
     std::exception_ptr failure;
     try {
@@ -149,44 +158,46 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
         // both take a name the store does not hold yet. Those wait for the next group.
         std::unordered_set<std::string_view> seen;
         std::vector<Pending*> firsts;
-        std::vector<std::string_view> uids;
         for (Pending* p : group) {
-            if (seen.insert(p->item->uid).second) {
+            if (seen.insert(p->item->uid).second)
                 firsts.push_back(p);
-                uids.push_back(p->item->uid);
-            } else {
+            else
                 later.push_back(p);
-            }
         }
-        const std::vector<std::int64_t> ids = store_.playerIds(uids);
         bool nickChosen = false;
-        for (std::size_t k = 0; k < firsts.size(); ++k) {
-            Pending* p = firsts[k];
+        for (Pending* p : firsts) {
             const ScoreItem& item = *p->item;
             const std::int64_t week = weekOf(p->now);
-            const std::int64_t known = ids[k];
-            bool isNew = true;
+            std::int64_t id = 0;
             Entry next;
+            std::string nick;
             {
+                // Only this group's writer changes the players, so what is read here still
+                // holds when the group is applied below. A row another process added since
+                // the start is taken as new here; the store keeps its record number.
                 std::shared_lock lock(mutex_);
-                // A row another process added since the start is taken as new here; its
-                // record stays.
-                isNew = known <= 0 || static_cast<std::size_t>(known) >= players_.size() ||
-                        !players_[static_cast<std::size_t>(known)].present;
-                if (!isNew) next = players_[static_cast<std::size_t>(known)];
+                id = known(item.uid);
+                if (id != 0) {
+                    next = players_[static_cast<std::size_t>(id)];
+                    nick = nicks_.view(next.nick);
+                }
             }
+            const bool isNew = id == 0;
 
             // A new nickname, or the one the device holds when the server has none (a store
             // that was reset, say); taken names get a number appended.
             std::string wanted = cleanNick(item.nickn);
-            if (wanted.empty() && next.nick.empty()) wanted = cleanNick(item.nick);
-            if (!wanted.empty() && wanted != next.nick) {
+            if (wanted.empty() && nick.empty()) wanted = cleanNick(item.nick);
+            bool renamed = false;
+            if (!wanted.empty() && wanted != nick) {
                 if (nickChosen) {
                     later.push_back(p);
                     continue;
                 }
                 nickChosen = true;
-                next.nick = uniqueNick(wanted, known);
+                std::string chosen = uniqueNick(wanted, id);
+                renamed = chosen != nick;
+                nick = std::move(chosen);
             }
 
             const std::int32_t previous = next.score;
@@ -212,9 +223,9 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
             newestWeek = std::max(newestWeek, week);
 
             RankedPlayer row;
-            row.id = known;
+            row.id = id;
             row.uid = item.uid;
-            row.nick = next.nick;
+            row.nick = std::move(nick);
             row.score = next.score;
             row.reachedAt = next.reachedAt;
             row.week = next.week;
@@ -227,8 +238,9 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
             row.diamond = item.diamond;
             row.screen = item.screen;
             taken.push_back(p);
-            entries.push_back(std::move(next));
+            entries.push_back(next);
             rows.push_back(std::move(row));
+            nickChanged.push_back(renamed || isNew);
         }
         // Written before anything in memory changes, so a failed write leaves both as they
         // were.
@@ -256,7 +268,10 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
             general_.erase(generalKey(id));
             if (e.week == week_) weekly_.erase(weeklyKey(id));
         }
-        e = std::move(entries[i]);
+        const TextArena::Ref nick = nickChanged[i] ? nicks_.add(rows[i].nick) : e.nick;
+        e = entries[i];
+        e.nick = nick;
+        uids_.insert(rows[i].uid, id);
         general_.insert(generalKey(id));
         if (e.week == week_) weekly_.insert(weeklyKey(id));
     }
@@ -268,11 +283,9 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
 }
 
 ResultData Rankings::fetch(const std::string& uid, std::int64_t now) {
-    const std::int64_t id = uid.empty() ? 0 : store_.playerId(uid);
     auto build = [&] {
-        bool known = id > 0 && static_cast<std::size_t>(id) < players_.size() &&
-                     players_[static_cast<std::size_t>(id)].present;
-        return answer(known ? static_cast<std::uint32_t>(id) : 0, known ? uid : std::string());
+        const std::uint32_t id = known(uid);
+        return answer(id, id != 0 ? uid : std::string());
     };
     {
         std::shared_lock lock(mutex_);
@@ -284,14 +297,11 @@ ResultData Rankings::fetch(const std::string& uid, std::int64_t now) {
 }
 
 std::pair<std::string, std::int32_t> Rankings::nickAndScore(const std::string& uid) {
-    if (uid.empty()) return {};
-    const std::int64_t id = store_.playerId(uid);
     std::shared_lock lock(mutex_);
-    if (id <= 0 || static_cast<std::size_t>(id) >= players_.size() ||
-        !players_[static_cast<std::size_t>(id)].present)
-        return {};
-    const Entry& e = players_[static_cast<std::size_t>(id)];
-    return {e.nick, e.score};
+    const std::uint32_t id = known(uid);
+    if (id == 0) return {};
+    const Entry& e = players_[id];
+    return {std::string(nicks_.view(e.nick)), e.score};
 }
 
 std::size_t Rankings::playerCount() {
@@ -310,7 +320,7 @@ ScoreResult Rankings::board(const RankIndex& index, bool weekly, std::uint32_t s
         // Only the player's own row names its uid: a uid is all a score save asks for, so the
         // others stay unknown to whoever reads the board.
         if (self != 0 && k.player == self) it.uid = uid;
-        it.nick = e.nick;
+        it.nick = nicks_.view(e.nick);
         it.score = weekly ? e.weekPoints : e.score;
         it.savedLevel = e.savedLevel;
         return it;
@@ -339,7 +349,7 @@ ResultData Rankings::answer(std::uint32_t self, const std::string& uid) const {
     r.httpStatus = 200;
     r.resultCode = ResultCodes::SUCCESS;
     if (self != 0) {
-        r.nick = players_[self].nick;
+        r.nick = nicks_.view(players_[self].nick);
         r.score = players_[self].score;
     }
     return r;

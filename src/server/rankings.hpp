@@ -12,6 +12,8 @@
 #include "net/records/score_item.hpp"
 #include "server/rank_index.hpp"
 #include "server/store.hpp"
+#include "server/text_arena.hpp"
+#include "server/uid_index.hpp"
 
 namespace qm::server {
 
@@ -42,10 +44,9 @@ class Rankings {
     static std::string cleanNick(std::string_view nick);
 
   private:
-    // What the boards need of a player, kept small: a million of them live in memory. The uid
-    // and the rest stay in the store, which also finds a player by uid or nickname.
+    // What the boards need of a player, kept small: a million of them live in memory. The
+    // rest stays in the store, which also finds a player by nickname.
     struct Entry {
-        std::string nick;
         std::int64_t reachedAt = 0;
         std::int64_t weekReachedAt = 0;
         std::int32_t week = 0;
@@ -53,6 +54,7 @@ class Rankings {
         std::int32_t weekPoints = 0;
         std::int32_t weekBase = 0;
         std::int32_t savedLevel = 0;
+        TextArena::Ref nick = 0;  // in nicks_
         bool present = false;
     };
 
@@ -64,6 +66,7 @@ class Rankings {
                       const std::string& uid) const;
     ResultData answer(std::uint32_t self, const std::string& uid) const;
     Entry& slot(std::int64_t id);
+    std::uint32_t known(std::string_view uid) const;  // a present player's number, or 0
 
     // A score save waiting for its group to be written.
     struct Pending {
@@ -87,6 +90,8 @@ class Rankings {
     std::vector<Pending*> pending_;
     bool groupWriting_ = false;
     std::vector<Entry> players_;  // by the store's record number
+    TextArena nicks_;
+    UidIndex uids_;  // uid -> record number, so no save or fetch reads the store first
     std::size_t count_ = 0;
     RankIndex general_;
     RankIndex weekly_;

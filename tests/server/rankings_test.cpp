@@ -180,6 +180,33 @@ TEST_F(RankingsTest, DeviceNicknameIsAdoptedWhenTheServerHasNone) {
     EXPECT_EQ(rankings_->save(s, now_).nick, "Kept");
 }
 
+// After a restart the boards find every player by uid again: a save lands on the player's
+// stored row (no second row, the nickname and the week's base kept), and a renamed player's
+// old nickname is free for someone else.
+TEST_F(RankingsTest, SavesAfterARestartLandOnTheStoredRows) {
+    save("a", 100, "Ann");
+    save("b", 200, "Ben");
+    save("c", 300);
+    now_ += 1'000'000;
+    rankings_ = std::make_unique<Rankings>(*store_, 5);
+    rankings_->load(now_);
+    ResultData r = save("b", 350);
+    EXPECT_EQ(r.nick, "Ben");
+    EXPECT_EQ(r.general.rank, 1);
+    EXPECT_EQ(r.weekly.top10.at(0).score, 350);
+    EXPECT_EQ(save("a", 150, "Ada").nick, "Ada");
+    EXPECT_EQ(save("d", 10, "ann").nick, "ann");
+    EXPECT_EQ(save("e", 10, "ada").nick, "ada2");
+    EXPECT_EQ(rankings_->playerCount(), 5u);
+    EXPECT_EQ(store_->stats().players, 5);
+    auto b = store_->findPlayer("b");
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(b->score, 350);
+    EXPECT_EQ(b->nick, "Ben");
+    EXPECT_EQ(rankings_->fetch("c", now_).general.rank, 2);
+    EXPECT_EQ(rankings_->fetch("unknown", now_).general.rank, 0);
+}
+
 TEST(RankingsWeekTest, WeekStartsOnMondayUtc) {
     struct Case {
         std::int64_t when;
