@@ -1,5 +1,8 @@
 #include "server/rankings.hpp"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
@@ -16,7 +19,17 @@ constexpr std::size_t kNickMaxChars = 24;
 
 }  // namespace
 
-Rankings::Rankings(Store& store, int rowsAround) : store_(store), rowsAround_(rowsAround) {}
+Rankings::Rankings(Store& store, int rowsAround)
+    : store_(store), rowsAround_(rowsAround), writer_([this] { writerLoop(); }) {}
+
+Rankings::~Rankings() {
+    {
+        std::lock_guard group(groupMutex_);
+        stopping_ = true;
+    }
+    workReady_.notify_one();
+    writer_.join();
+}
 
 std::int64_t Rankings::weekOf(std::int64_t nowMicros) {
     std::int64_t secs = nowMicros / 1'000'000;
@@ -116,32 +129,55 @@ std::string Rankings::uniqueNick(const std::string& wanted, std::int64_t self) {
 }
 
 ResultData Rankings::save(const ScoreItem& item, std::int64_t now) {
-    // Whoever finds no group being written takes every save waiting and writes them; the
-    // others wait for that group. Each caller returns only once its own save is committed.
+    // The writer takes every save waiting and writes them as one group; each caller returns
+    // only once its own save is committed.
     Pending me{&item, now};
     {
-        std::unique_lock group(groupMutex_);
+        std::lock_guard group(groupMutex_);
         pending_.push_back(&me);
-        while (!me.done) {
-            if (groupWriting_) {
-                groupDone_.wait(group);
-                continue;
-            }
-            groupWriting_ = true;
-            std::vector<Pending*> batch;
-            batch.swap(pending_);
-            group.unlock();
-            std::vector<Pending*> later = writeGroup(batch);
-            group.lock();
-            for (Pending* p : batch)
-                if (std::find(later.begin(), later.end(), p) == later.end()) p->done = true;
-            pending_.insert(pending_.begin(), later.begin(), later.end());
-            groupWriting_ = false;
-            groupDone_.notify_all();
-        }
+        if (writerIdle_) workReady_.notify_one();
+    }
+    // Woken once per written group, by one counter, without taking a lock: the writer goes on
+    // with the next group while the callers of the last one get scheduled.
+    for (;;) {
+        const std::uint32_t seen = groupsWritten_.load(std::memory_order_acquire);
+        if (me.done.load(std::memory_order_acquire)) break;
+        groupsWritten_.wait(seen, std::memory_order_acquire);
     }
     if (me.failure) std::rethrow_exception(me.failure);
     return std::move(me.answer);
+}
+
+void Rankings::writerLoop() {
+    // Signals are for the server's own thread that waits for them.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::unique_lock group(groupMutex_);
+    for (;;) {
+        writerIdle_ = true;
+        workReady_.wait(group, [this] { return stopping_ || !pending_.empty(); });
+        writerIdle_ = false;
+        if (pending_.empty()) return;  // stopping, and every save answered
+        std::vector<Pending*> batch;
+        batch.swap(pending_);
+        group.unlock();
+        std::vector<Pending*> later;
+        try {
+            later = writeGroup(batch);
+        } catch (...) {
+            // Failed after the commit (out of memory, say): the callers get a failure to
+            // answer, never a hang, and the writer goes on.
+            for (Pending* p : batch) p->failure = std::current_exception();
+        }
+        for (Pending* p : batch)
+            if (std::find(later.begin(), later.end(), p) == later.end())
+                p->done.store(true, std::memory_order_release);
+        groupsWritten_.fetch_add(1, std::memory_order_release);
+        groupsWritten_.notify_all();
+        group.lock();
+        pending_.insert(pending_.begin(), later.begin(), later.end());
+    }
 }
 
 std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>& group) {
@@ -275,8 +311,8 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
         general_.insert(generalKey(id));
         if (e.week == week_) weekly_.insert(weeklyKey(id));
     }
-    // Built here rather than by each caller after its wake-up: the next group would wait for
-    // the slowest of them to be scheduled before it could touch the boards.
+    // Built here rather than by each caller after its wake-up: a caller holding the boards
+    // for reading while it waits to be scheduled would hold up the next group.
     for (std::size_t i = 0; i < rows.size(); ++i)
         taken[i]->answer = answer(static_cast<std::uint32_t>(rows[i].id), rows[i].uid);
     return later;

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -6,6 +7,7 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "net/records/result_data.hpp"
@@ -23,6 +25,9 @@ namespace qm::server {
 class Rankings {
   public:
     Rankings(Store& store, int rowsAround);
+    ~Rankings();
+    Rankings(const Rankings&) = delete;
+    Rankings& operator=(const Rankings&) = delete;
 
     // Reads every player from the store; now in microseconds since 1970 (UTC).
     void load(std::int64_t now);
@@ -73,7 +78,7 @@ class Rankings {
         const ScoreItem* item;
         std::int64_t now;
         ResultData answer;
-        bool done = false;
+        std::atomic<bool> done{false};
         std::exception_ptr failure;
     };
     // Writes a group of saves in one store commit and one hold of the boards, in which it
@@ -84,11 +89,16 @@ class Rankings {
     int rowsAround_;
     mutable std::shared_mutex mutex_;  // the boards and players_
     // Saves arriving while a group is written wait and go together in the next one, so a
-    // burst of saves costs one commit and one hand-over of the boards, not one per save.
+    // burst of saves costs one commit and one hold of the boards, not one per save. One
+    // thread writes them all: the next group starts as soon as the last is done, without
+    // waiting for a caller to be scheduled to lead it.
+    void writerLoop();
     std::mutex groupMutex_;
-    std::condition_variable groupDone_;
+    std::condition_variable workReady_;
     std::vector<Pending*> pending_;
-    bool groupWriting_ = false;
+    bool writerIdle_ = false;
+    bool stopping_ = false;
+    std::atomic<std::uint32_t> groupsWritten_{0};
     std::vector<Entry> players_;  // by the store's record number
     TextArena nicks_;
     UidIndex uids_;  // uid -> record number, so no save or fetch reads the store first
@@ -96,6 +106,7 @@ class Rankings {
     RankIndex general_;
     RankIndex weekly_;
     std::int64_t week_ = 0;
+    std::thread writer_;  // last: starts once everything above is made
 };
 
 }  // namespace qm::server
