@@ -313,8 +313,12 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
     }
     // Built here rather than by each caller after its wake-up: a caller holding the boards
     // for reading while it waits to be scheduled would hold up the next group.
+    // The leaders are the same for the whole group: walked once.
+    const std::vector<ScoreItem> generalTop = leaders(general_, false);
+    const std::vector<ScoreItem> weeklyTop = leaders(weekly_, true);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        taken[i]->answer = answer(static_cast<std::uint32_t>(rows[i].id), rows[i].uid);
+        taken[i]->answer =
+            answer(static_cast<std::uint32_t>(rows[i].id), rows[i].uid, &generalTop, &weeklyTop);
     return later;
 }
 
@@ -345,32 +349,51 @@ std::size_t Rankings::playerCount() {
     return count_;
 }
 
+std::vector<ScoreItem> Rankings::leaders(const RankIndex& index, bool weekly) const {
+    std::vector<ScoreItem> out;
+    out.reserve(10);
+    index.forRange(1, 10, [&](std::int32_t r, const RankIndex::Key& k) {
+        out.push_back(row(r, k.player, weekly, 0, {}));
+    });
+    return out;
+}
+
+ScoreItem Rankings::row(std::int32_t rank, std::uint32_t player, bool weekly, std::uint32_t self,
+                        const std::string& uid) const {
+    const Entry& e = players_[player];
+    ScoreItem it;
+    it.rank = rank;
+    it.id = player;
+    // Only the player's own row names its uid: a uid is all a score save asks for, so the
+    // others stay unknown to whoever reads the board.
+    if (self != 0 && player == self) it.uid = uid;
+    it.nick = nicks_.view(e.nick);
+    it.score = weekly ? e.weekPoints : e.score;
+    it.savedLevel = e.savedLevel;
+    return it;
+}
+
 ScoreResult Rankings::board(const RankIndex& index, bool weekly, std::uint32_t self,
-                            const std::string& uid) const {
+                            const std::string& uid, const std::vector<ScoreItem>* top) const {
     ScoreResult out;
-    auto row = [&](std::int32_t rank, const RankIndex::Key& k) {
-        const Entry& e = players_[k.player];
-        ScoreItem it;
-        it.rank = rank;
-        it.id = k.player;
-        // Only the player's own row names its uid: a uid is all a score save asks for, so the
-        // others stay unknown to whoever reads the board.
-        if (self != 0 && k.player == self) it.uid = uid;
-        it.nick = nicks_.view(e.nick);
-        it.score = weekly ? e.weekPoints : e.score;
-        it.savedLevel = e.savedLevel;
-        return it;
-    };
-    index.forRange(
-        1, 10, [&](std::int32_t r, const RankIndex::Key& k) { out.top10.push_back(row(r, k)); });
+    if (top) {
+        out.top10 = *top;
+        for (ScoreItem& it : out.top10)
+            if (self != 0 && it.id == self) it.uid = uid;
+    } else {
+        index.forRange(1, 10, [&](std::int32_t r, const RankIndex::Key& k) {
+            out.top10.push_back(row(r, k.player, weekly, self, uid));
+        });
+    }
     bool onBoard = self != 0 && (!weekly || players_[self].week == week_);
     if (onBoard) {
         out.rank = index.rankOf(weekly ? weeklyKey(self) : generalKey(self));
         if (out.rank > 10) {
             std::int32_t first = std::max(11, out.rank - rowsAround_);
-            index.forRange(
-                first, out.rank + rowsAround_ - first + 1,
-                [&](std::int32_t r, const RankIndex::Key& k) { out.rest.push_back(row(r, k)); });
+            index.forRange(first, out.rank + rowsAround_ - first + 1,
+                           [&](std::int32_t r, const RankIndex::Key& k) {
+                               out.rest.push_back(row(r, k.player, weekly, self, uid));
+                           });
         }
     }
     out.httpStatus = 200;
@@ -378,10 +401,12 @@ ScoreResult Rankings::board(const RankIndex& index, bool weekly, std::uint32_t s
     return out;
 }
 
-ResultData Rankings::answer(std::uint32_t self, const std::string& uid) const {
+ResultData Rankings::answer(std::uint32_t self, const std::string& uid,
+                            const std::vector<ScoreItem>* generalTop,
+                            const std::vector<ScoreItem>* weeklyTop) const {
     ResultData r;
-    r.general = board(general_, false, self, uid);
-    r.weekly = board(weekly_, true, self, uid);
+    r.general = board(general_, false, self, uid, generalTop);
+    r.weekly = board(weekly_, true, self, uid, weeklyTop);
     r.httpStatus = 200;
     r.resultCode = ResultCodes::SUCCESS;
     if (self != 0) {

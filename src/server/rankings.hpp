@@ -67,9 +67,15 @@ class Rankings {
     RankIndex::Key weeklyKey(std::uint32_t id) const;
     void rollWeek(std::int64_t week);
     std::string uniqueNick(const std::string& wanted, std::int64_t self);
+    ScoreItem row(std::int32_t rank, std::uint32_t player, bool weekly, std::uint32_t self,
+                  const std::string& uid) const;
+    std::vector<ScoreItem> leaders(const RankIndex& index, bool weekly) const;
+    // top, when given, holds the board's leaders already (without uids).
     ScoreResult board(const RankIndex& index, bool weekly, std::uint32_t self,
-                      const std::string& uid) const;
-    ResultData answer(std::uint32_t self, const std::string& uid) const;
+                      const std::string& uid, const std::vector<ScoreItem>* top = nullptr) const;
+    ResultData answer(std::uint32_t self, const std::string& uid,
+                      const std::vector<ScoreItem>* generalTop = nullptr,
+                      const std::vector<ScoreItem>* weeklyTop = nullptr) const;
     Entry& slot(std::int64_t id);
     std::uint32_t known(std::string_view uid) const;  // a present player's number, or 0
 
