@@ -245,8 +245,15 @@ TEST_F(RankingsTest, ConcurrentSavesAllLandAndNicknamesStayUnique) {
                 own.score = i * 10;
                 if (i == 1) own.nickn = "Twin";
                 ResultData r = rankings_->save(own, t + i);
-                // The answer already counts this save.
+                // The answer already counts this save, and of the leaders (all nine players)
+                // only the player's own row names a uid, its own, on both boards.
                 if (r.score != i * 10) ++badAnswers[n];
+                for (const ScoreResult* b : {&r.general, &r.weekly}) {
+                    int named = 0;
+                    for (const ScoreItem& row : b->top10)
+                        if (!row.uid.empty()) named += row.uid == own.uid ? 1 : 100;
+                    if (named != 1) ++badAnswers[n];
+                }
                 if (i == 1) nicks[n] = r.nick;
                 ScoreItem shared;
                 shared.uid = "shared";
