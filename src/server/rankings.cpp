@@ -1,5 +1,8 @@
 #include "server/rankings.hpp"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
@@ -16,7 +19,17 @@ constexpr std::size_t kNickMaxChars = 24;
 
 }  // namespace
 
-Rankings::Rankings(Store& store, int rowsAround) : store_(store), rowsAround_(rowsAround) {}
+Rankings::Rankings(Store& store, int rowsAround)
+    : store_(store), rowsAround_(rowsAround), writer_([this] { writerLoop(); }) {}
+
+Rankings::~Rankings() {
+    {
+        std::lock_guard group(groupMutex_);
+        stopping_ = true;
+    }
+    workReady_.notify_one();
+    writer_.join();
+}
 
 std::int64_t Rankings::weekOf(std::int64_t nowMicros) {
     std::int64_t secs = nowMicros / 1'000'000;
@@ -62,16 +75,23 @@ Rankings::Entry& Rankings::slot(std::int64_t id) {
     return players_[static_cast<std::size_t>(id)];
 }
 
+std::uint32_t Rankings::known(std::string_view uid) const {
+    const std::uint32_t id = uids_.find(uid);
+    return id < players_.size() && players_[id].present ? id : 0;
+}
+
 void Rankings::load(std::int64_t now) {
     std::unique_lock lock(mutex_);
     players_.clear();
+    nicks_.clear();
+    uids_.clear();
     count_ = 0;
     general_.clear();
     weekly_.clear();
     week_ = weekOf(now);
     store_.forEachPlayer([this](const RankedPlayer& p) {
         Entry& e = slot(p.id);
-        e.nick = p.nick;
+        e.nick = nicks_.add(p.nick);
         e.reachedAt = p.reachedAt;
         e.week = static_cast<std::int32_t>(p.week);
         e.weekReachedAt = p.weekReachedAt;
@@ -82,6 +102,7 @@ void Rankings::load(std::int64_t now) {
         e.present = true;
         ++count_;
         const auto id = static_cast<std::uint32_t>(p.id);
+        uids_.insert(p.uid, id);
         general_.insert(generalKey(id));
         if (e.week == week_) weekly_.insert(weeklyKey(id));
     });
@@ -108,32 +129,55 @@ std::string Rankings::uniqueNick(const std::string& wanted, std::int64_t self) {
 }
 
 ResultData Rankings::save(const ScoreItem& item, std::int64_t now) {
-    // Whoever finds no group being written takes every save waiting and writes them; the
-    // others wait for that group. Each caller returns only once its own save is committed.
+    // The writer takes every save waiting and writes them as one group; each caller returns
+    // only once its own save is committed.
     Pending me{&item, now};
     {
-        std::unique_lock group(groupMutex_);
+        std::lock_guard group(groupMutex_);
         pending_.push_back(&me);
-        while (!me.done) {
-            if (groupWriting_) {
-                groupDone_.wait(group);
-                continue;
-            }
-            groupWriting_ = true;
-            std::vector<Pending*> batch;
-            batch.swap(pending_);
-            group.unlock();
-            std::vector<Pending*> later = writeGroup(batch);
-            group.lock();
-            for (Pending* p : batch)
-                if (std::find(later.begin(), later.end(), p) == later.end()) p->done = true;
-            pending_.insert(pending_.begin(), later.begin(), later.end());
-            groupWriting_ = false;
-            groupDone_.notify_all();
-        }
+        if (writerIdle_) workReady_.notify_one();
+    }
+    // Woken once per written group, by one counter, without taking a lock: the writer goes on
+    // with the next group while the callers of the last one get scheduled.
+    for (;;) {
+        const std::uint32_t seen = groupsWritten_.load(std::memory_order_acquire);
+        if (me.done.load(std::memory_order_acquire)) break;
+        groupsWritten_.wait(seen, std::memory_order_acquire);
     }
     if (me.failure) std::rethrow_exception(me.failure);
     return std::move(me.answer);
+}
+
+void Rankings::writerLoop() {
+    // Signals are for the server's own thread that waits for them.
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    std::unique_lock group(groupMutex_);
+    for (;;) {
+        writerIdle_ = true;
+        workReady_.wait(group, [this] { return stopping_ || !pending_.empty(); });
+        writerIdle_ = false;
+        if (pending_.empty()) return;  // stopping, and every save answered
+        std::vector<Pending*> batch;
+        batch.swap(pending_);
+        group.unlock();
+        std::vector<Pending*> later;
+        try {
+            later = writeGroup(batch);
+        } catch (...) {
+            // Failed after the commit (out of memory, say): the callers get a failure to
+            // answer, never a hang, and the writer goes on.
+            for (Pending* p : batch) p->failure = std::current_exception();
+        }
+        for (Pending* p : batch)
+            if (std::find(later.begin(), later.end(), p) == later.end())
+                p->done.store(true, std::memory_order_release);
+        groupsWritten_.fetch_add(1, std::memory_order_release);
+        groupsWritten_.notify_all();
+        group.lock();
+        pending_.insert(pending_.begin(), later.begin(), later.end());
+    }
 }
 
 std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>& group) {
@@ -141,6 +185,7 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
     std::vector<Pending*> later;
     std::vector<Entry> entries;
     std::vector<RankedPlayer> rows;
+    std::vector<bool> nickChanged;
     std::int64_t newestWeek = 0;
     std::exception_ptr failure;
     try {
@@ -149,44 +194,46 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
         // both take a name the store does not hold yet. Those wait for the next group.
         std::unordered_set<std::string_view> seen;
         std::vector<Pending*> firsts;
-        std::vector<std::string_view> uids;
         for (Pending* p : group) {
-            if (seen.insert(p->item->uid).second) {
+            if (seen.insert(p->item->uid).second)
                 firsts.push_back(p);
-                uids.push_back(p->item->uid);
-            } else {
+            else
                 later.push_back(p);
-            }
         }
-        const std::vector<std::int64_t> ids = store_.playerIds(uids);
         bool nickChosen = false;
-        for (std::size_t k = 0; k < firsts.size(); ++k) {
-            Pending* p = firsts[k];
+        for (Pending* p : firsts) {
             const ScoreItem& item = *p->item;
             const std::int64_t week = weekOf(p->now);
-            const std::int64_t known = ids[k];
-            bool isNew = true;
+            std::int64_t id = 0;
             Entry next;
+            std::string nick;
             {
+                // Only this group's writer changes the players, so what is read here still
+                // holds when the group is applied below. A row another process added since
+                // the start is taken as new here; the store keeps its record number.
                 std::shared_lock lock(mutex_);
-                // A row another process added since the start is taken as new here; its
-                // record stays.
-                isNew = known <= 0 || static_cast<std::size_t>(known) >= players_.size() ||
-                        !players_[static_cast<std::size_t>(known)].present;
-                if (!isNew) next = players_[static_cast<std::size_t>(known)];
+                id = known(item.uid);
+                if (id != 0) {
+                    next = players_[static_cast<std::size_t>(id)];
+                    nick = nicks_.view(next.nick);
+                }
             }
+            const bool isNew = id == 0;
 
             // A new nickname, or the one the device holds when the server has none (a store
             // that was reset, say); taken names get a number appended.
             std::string wanted = cleanNick(item.nickn);
-            if (wanted.empty() && next.nick.empty()) wanted = cleanNick(item.nick);
-            if (!wanted.empty() && wanted != next.nick) {
+            if (wanted.empty() && nick.empty()) wanted = cleanNick(item.nick);
+            bool renamed = false;
+            if (!wanted.empty() && wanted != nick) {
                 if (nickChosen) {
                     later.push_back(p);
                     continue;
                 }
                 nickChosen = true;
-                next.nick = uniqueNick(wanted, known);
+                std::string chosen = uniqueNick(wanted, id);
+                renamed = chosen != nick;
+                nick = std::move(chosen);
             }
 
             const std::int32_t previous = next.score;
@@ -212,9 +259,9 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
             newestWeek = std::max(newestWeek, week);
 
             RankedPlayer row;
-            row.id = known;
+            row.id = id;
             row.uid = item.uid;
-            row.nick = next.nick;
+            row.nick = std::move(nick);
             row.score = next.score;
             row.reachedAt = next.reachedAt;
             row.week = next.week;
@@ -227,8 +274,9 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
             row.diamond = item.diamond;
             row.screen = item.screen;
             taken.push_back(p);
-            entries.push_back(std::move(next));
+            entries.push_back(next);
             rows.push_back(std::move(row));
+            nickChanged.push_back(renamed || isNew);
         }
         // Written before anything in memory changes, so a failed write leaves both as they
         // were.
@@ -256,23 +304,28 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
             general_.erase(generalKey(id));
             if (e.week == week_) weekly_.erase(weeklyKey(id));
         }
-        e = std::move(entries[i]);
+        const TextArena::Ref nick = nickChanged[i] ? nicks_.add(rows[i].nick) : e.nick;
+        e = entries[i];
+        e.nick = nick;
+        uids_.insert(rows[i].uid, id);
         general_.insert(generalKey(id));
         if (e.week == week_) weekly_.insert(weeklyKey(id));
     }
-    // Built here rather than by each caller after its wake-up: the next group would wait for
-    // the slowest of them to be scheduled before it could touch the boards.
+    // Built here rather than by each caller after its wake-up: a caller holding the boards
+    // for reading while it waits to be scheduled would hold up the next group.
+    // The leaders are the same for the whole group: walked once.
+    const std::vector<ScoreItem> generalTop = leaders(general_, false);
+    const std::vector<ScoreItem> weeklyTop = leaders(weekly_, true);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        taken[i]->answer = answer(static_cast<std::uint32_t>(rows[i].id), rows[i].uid);
+        taken[i]->answer =
+            answer(static_cast<std::uint32_t>(rows[i].id), rows[i].uid, &generalTop, &weeklyTop);
     return later;
 }
 
 ResultData Rankings::fetch(const std::string& uid, std::int64_t now) {
-    const std::int64_t id = uid.empty() ? 0 : store_.playerId(uid);
     auto build = [&] {
-        bool known = id > 0 && static_cast<std::size_t>(id) < players_.size() &&
-                     players_[static_cast<std::size_t>(id)].present;
-        return answer(known ? static_cast<std::uint32_t>(id) : 0, known ? uid : std::string());
+        const std::uint32_t id = known(uid);
+        return answer(id, id != 0 ? uid : std::string());
     };
     {
         std::shared_lock lock(mutex_);
@@ -284,14 +337,11 @@ ResultData Rankings::fetch(const std::string& uid, std::int64_t now) {
 }
 
 std::pair<std::string, std::int32_t> Rankings::nickAndScore(const std::string& uid) {
-    if (uid.empty()) return {};
-    const std::int64_t id = store_.playerId(uid);
     std::shared_lock lock(mutex_);
-    if (id <= 0 || static_cast<std::size_t>(id) >= players_.size() ||
-        !players_[static_cast<std::size_t>(id)].present)
-        return {};
-    const Entry& e = players_[static_cast<std::size_t>(id)];
-    return {e.nick, e.score};
+    const std::uint32_t id = known(uid);
+    if (id == 0) return {};
+    const Entry& e = players_[id];
+    return {std::string(nicks_.view(e.nick)), e.score};
 }
 
 std::size_t Rankings::playerCount() {
@@ -299,32 +349,51 @@ std::size_t Rankings::playerCount() {
     return count_;
 }
 
+std::vector<ScoreItem> Rankings::leaders(const RankIndex& index, bool weekly) const {
+    std::vector<ScoreItem> out;
+    out.reserve(10);
+    index.forRange(1, 10, [&](std::int32_t r, const RankIndex::Key& k) {
+        out.push_back(row(r, k.player, weekly, 0, {}));
+    });
+    return out;
+}
+
+ScoreItem Rankings::row(std::int32_t rank, std::uint32_t player, bool weekly, std::uint32_t self,
+                        const std::string& uid) const {
+    const Entry& e = players_[player];
+    ScoreItem it;
+    it.rank = rank;
+    it.id = player;
+    // Only the player's own row names its uid: a uid is all a score save asks for, so the
+    // others stay unknown to whoever reads the board.
+    if (self != 0 && player == self) it.uid = uid;
+    it.nick = nicks_.view(e.nick);
+    it.score = weekly ? e.weekPoints : e.score;
+    it.savedLevel = e.savedLevel;
+    return it;
+}
+
 ScoreResult Rankings::board(const RankIndex& index, bool weekly, std::uint32_t self,
-                            const std::string& uid) const {
+                            const std::string& uid, const std::vector<ScoreItem>* top) const {
     ScoreResult out;
-    auto row = [&](std::int32_t rank, const RankIndex::Key& k) {
-        const Entry& e = players_[k.player];
-        ScoreItem it;
-        it.rank = rank;
-        it.id = k.player;
-        // Only the player's own row names its uid: a uid is all a score save asks for, so the
-        // others stay unknown to whoever reads the board.
-        if (self != 0 && k.player == self) it.uid = uid;
-        it.nick = e.nick;
-        it.score = weekly ? e.weekPoints : e.score;
-        it.savedLevel = e.savedLevel;
-        return it;
-    };
-    index.forRange(
-        1, 10, [&](std::int32_t r, const RankIndex::Key& k) { out.top10.push_back(row(r, k)); });
+    if (top) {
+        out.top10 = *top;
+        for (ScoreItem& it : out.top10)
+            if (self != 0 && it.id == self) it.uid = uid;
+    } else {
+        index.forRange(1, 10, [&](std::int32_t r, const RankIndex::Key& k) {
+            out.top10.push_back(row(r, k.player, weekly, self, uid));
+        });
+    }
     bool onBoard = self != 0 && (!weekly || players_[self].week == week_);
     if (onBoard) {
         out.rank = index.rankOf(weekly ? weeklyKey(self) : generalKey(self));
         if (out.rank > 10) {
             std::int32_t first = std::max(11, out.rank - rowsAround_);
-            index.forRange(
-                first, out.rank + rowsAround_ - first + 1,
-                [&](std::int32_t r, const RankIndex::Key& k) { out.rest.push_back(row(r, k)); });
+            index.forRange(first, out.rank + rowsAround_ - first + 1,
+                           [&](std::int32_t r, const RankIndex::Key& k) {
+                               out.rest.push_back(row(r, k.player, weekly, self, uid));
+                           });
         }
     }
     out.httpStatus = 200;
@@ -332,14 +401,16 @@ ScoreResult Rankings::board(const RankIndex& index, bool weekly, std::uint32_t s
     return out;
 }
 
-ResultData Rankings::answer(std::uint32_t self, const std::string& uid) const {
+ResultData Rankings::answer(std::uint32_t self, const std::string& uid,
+                            const std::vector<ScoreItem>* generalTop,
+                            const std::vector<ScoreItem>* weeklyTop) const {
     ResultData r;
-    r.general = board(general_, false, self, uid);
-    r.weekly = board(weekly_, true, self, uid);
+    r.general = board(general_, false, self, uid, generalTop);
+    r.weekly = board(weekly_, true, self, uid, weeklyTop);
     r.httpStatus = 200;
     r.resultCode = ResultCodes::SUCCESS;
     if (self != 0) {
-        r.nick = players_[self].nick;
+        r.nick = nicks_.view(players_[self].nick);
         r.score = players_[self].score;
     }
     return r;

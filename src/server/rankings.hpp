@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -6,12 +7,15 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "net/records/result_data.hpp"
 #include "net/records/score_item.hpp"
 #include "server/rank_index.hpp"
 #include "server/store.hpp"
+#include "server/text_arena.hpp"
+#include "server/uid_index.hpp"
 
 namespace qm::server {
 
@@ -21,6 +25,9 @@ namespace qm::server {
 class Rankings {
   public:
     Rankings(Store& store, int rowsAround);
+    ~Rankings();
+    Rankings(const Rankings&) = delete;
+    Rankings& operator=(const Rankings&) = delete;
 
     // Reads every player from the store; now in microseconds since 1970 (UTC).
     void load(std::int64_t now);
@@ -42,10 +49,9 @@ class Rankings {
     static std::string cleanNick(std::string_view nick);
 
   private:
-    // What the boards need of a player, kept small: a million of them live in memory. The uid
-    // and the rest stay in the store, which also finds a player by uid or nickname.
+    // What the boards need of a player, kept small: a million of them live in memory. The
+    // rest stays in the store, which also finds a player by nickname.
     struct Entry {
-        std::string nick;
         std::int64_t reachedAt = 0;
         std::int64_t weekReachedAt = 0;
         std::int32_t week = 0;
@@ -53,6 +59,7 @@ class Rankings {
         std::int32_t weekPoints = 0;
         std::int32_t weekBase = 0;
         std::int32_t savedLevel = 0;
+        TextArena::Ref nick = 0;  // in nicks_
         bool present = false;
     };
 
@@ -60,17 +67,24 @@ class Rankings {
     RankIndex::Key weeklyKey(std::uint32_t id) const;
     void rollWeek(std::int64_t week);
     std::string uniqueNick(const std::string& wanted, std::int64_t self);
+    ScoreItem row(std::int32_t rank, std::uint32_t player, bool weekly, std::uint32_t self,
+                  const std::string& uid) const;
+    std::vector<ScoreItem> leaders(const RankIndex& index, bool weekly) const;
+    // top, when given, holds the board's leaders already (without uids).
     ScoreResult board(const RankIndex& index, bool weekly, std::uint32_t self,
-                      const std::string& uid) const;
-    ResultData answer(std::uint32_t self, const std::string& uid) const;
+                      const std::string& uid, const std::vector<ScoreItem>* top = nullptr) const;
+    ResultData answer(std::uint32_t self, const std::string& uid,
+                      const std::vector<ScoreItem>* generalTop = nullptr,
+                      const std::vector<ScoreItem>* weeklyTop = nullptr) const;
     Entry& slot(std::int64_t id);
+    std::uint32_t known(std::string_view uid) const;  // a present player's number, or 0
 
     // A score save waiting for its group to be written.
     struct Pending {
         const ScoreItem* item;
         std::int64_t now;
         ResultData answer;
-        bool done = false;
+        std::atomic<bool> done{false};
         std::exception_ptr failure;
     };
     // Writes a group of saves in one store commit and one hold of the boards, in which it
@@ -81,16 +95,24 @@ class Rankings {
     int rowsAround_;
     mutable std::shared_mutex mutex_;  // the boards and players_
     // Saves arriving while a group is written wait and go together in the next one, so a
-    // burst of saves costs one commit and one hand-over of the boards, not one per save.
+    // burst of saves costs one commit and one hold of the boards, not one per save. One
+    // thread writes them all: the next group starts as soon as the last is done, without
+    // waiting for a caller to be scheduled to lead it.
+    void writerLoop();
     std::mutex groupMutex_;
-    std::condition_variable groupDone_;
+    std::condition_variable workReady_;
     std::vector<Pending*> pending_;
-    bool groupWriting_ = false;
+    bool writerIdle_ = false;
+    bool stopping_ = false;
+    std::atomic<std::uint32_t> groupsWritten_{0};
     std::vector<Entry> players_;  // by the store's record number
+    TextArena nicks_;
+    UidIndex uids_;  // uid -> record number, so no save or fetch reads the store first
     std::size_t count_ = 0;
     RankIndex general_;
     RankIndex weekly_;
     std::int64_t week_ = 0;
+    std::thread writer_;  // last: starts once everything above is made
 };
 
 }  // namespace qm::server

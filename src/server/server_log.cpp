@@ -9,7 +9,6 @@ namespace {
 std::mutex g_mutex;
 std::FILE* g_file = nullptr;
 bool g_quiet = false;
-std::time_t g_lastFlush = 0;
 }  // namespace
 
 void ServerLog::open(const std::string& file) {
@@ -38,16 +37,14 @@ void ServerLog::write(const char* level, const std::string& line) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
     std::lock_guard lock(g_mutex);
-    // Access lines go to the file only; with a file they are flushed at most once a second,
-    // which is what keeps logging cheap under load.
+    // Access lines go to the file only. Every line is handed to the system at once (one
+    // write each): a line still in our buffer would be lost if the server were killed, and
+    // an operator looking into a dead server needs its last requests most.
     if (!g_quiet && (!access || !g_file))
         std::fprintf(stderr, "%s %s %s\n", stamp, level, line.c_str());
     if (g_file) {
         std::fprintf(g_file, "%s %s %s\n", stamp, level, line.c_str());
-        if (!access || t != g_lastFlush) {
-            std::fflush(g_file);
-            g_lastFlush = t;
-        }
+        std::fflush(g_file);
     }
 }
 

@@ -171,7 +171,8 @@ SqliteStore::SqliteStore(const std::string& path) {
         throw std::runtime_error("cannot open the store " + path + " a second time");
     }
     sqlite3_busy_timeout(readDb_, 5000);
-    sqlite3_exec(readDb_, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+    // Only nicknames are looked up here now (the rankings find uids in memory).
+    sqlite3_exec(readDb_, "PRAGMA cache_size=-2048", nullptr, nullptr, nullptr);
     checkpointer_ = std::thread([this, path] { checkpointLoop(path); });
 }
 
@@ -502,34 +503,6 @@ RankedPlayer readPlayer(const SqliteStore::Query& q) {
 
 }  // namespace
 
-std::int64_t SqliteStore::playerId(const std::string& uid) {
-    std::lock_guard lock(readMutex_);
-    Query q(*this, "SELECT id FROM players WHERE uid = ?", true);
-    q.bind(uid);
-    return q.step() ? q.i(0) : 0;
-}
-
-std::vector<std::int64_t> SqliteStore::playerIds(const std::vector<std::string_view>& uids) {
-    std::lock_guard lock(readMutex_);
-    // One read transaction for all of them: each lookup on its own would open and close one.
-    if (sqlite3_exec(readDb_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw std::runtime_error(std::string("store: ") + sqlite3_errmsg(readDb_));
-    std::vector<std::int64_t> ids;
-    ids.reserve(uids.size());
-    try {
-        for (std::string_view uid : uids) {
-            Query q(*this, "SELECT id FROM players WHERE uid = ?", true);
-            q.bind(std::string(uid));
-            ids.push_back(q.step() ? q.i(0) : 0);
-        }
-    } catch (...) {
-        sqlite3_exec(readDb_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-    sqlite3_exec(readDb_, "COMMIT", nullptr, nullptr, nullptr);
-    return ids;
-}
-
 std::int64_t SqliteStore::nickOwner(const std::string& nick) {
     std::lock_guard lock(readMutex_);
     Query q(*this, "SELECT id FROM players WHERE nick_key = ? LIMIT 1", true);
@@ -580,11 +553,37 @@ void SqliteStore::upsertPlayerLocked(RankedPlayer& p) {
     }
 }
 
+bool SqliteStore::updatePlayerLocked(const RankedPlayer& p) {
+    // By record number, the uid checked on the row itself: only the row's own page is read
+    // and written, not the uid index's, and the nickname index only when the name changed.
+    std::string nick;
+    {
+        Query q(*this,
+                "UPDATE players SET score = ?, reached_at = ?, week = ?, week_points = ?, "
+                "week_base = ?, week_reached_at = ?, saved_level = ?, level = ?, appver = ?, "
+                "diamond = ?, screen = ? WHERE id = ? AND uid = ? RETURNING nick");
+        q.bind(p.score).bind(p.reachedAt).bind(p.week).bind(p.weekPoints).bind(p.weekBase);
+        q.bind(p.weekReachedAt).bind(p.savedLevel).bind(p.level).bind(p.appver).bind(p.diamond);
+        q.bind(p.screen).bind(p.id).bind(p.uid);
+        if (!q.step()) return false;
+        nick = q.s(0);
+        while (q.step()) {
+        }
+    }
+    if (nick != p.nick) {
+        Query q(*this, "UPDATE players SET nick = ?, nick_key = ? WHERE id = ?");
+        q.bind(p.nick).bind(nickKey(p.nick)).bind(p.id);
+        q.step();
+    }
+    return true;
+}
+
 void SqliteStore::savePlayers(std::vector<RankedPlayer>& players) {
     // The rankings gather the saves that arrive together into one call: one commit for all.
     std::lock_guard lock(mutex_);
     Transaction t(db_);
-    for (RankedPlayer& p : players) upsertPlayerLocked(p);
+    for (RankedPlayer& p : players)
+        if (p.id <= 0 || !updatePlayerLocked(p)) upsertPlayerLocked(p);
     t.commit();
 }
 

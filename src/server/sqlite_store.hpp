@@ -42,8 +42,6 @@ class SqliteStore : public Store {
     void forEachPlayer(const std::function<void(const RankedPlayer&)>& f) override;
     void savePlayers(std::vector<RankedPlayer>& players) override;
     std::optional<RankedPlayer> findPlayer(const std::string& uid) override;
-    std::int64_t playerId(const std::string& uid) override;
-    std::vector<std::int64_t> playerIds(const std::vector<std::string_view>& uids) override;
     std::int64_t nickOwner(const std::string& nick) override;
 
     std::int64_t postMessage(const Message& m) override;
@@ -82,6 +80,8 @@ class SqliteStore : public Store {
 
     void checkpointLoop(std::string path);
     void upsertPlayerLocked(RankedPlayer& player);
+    // False when no row has that record number and uid.
+    bool updatePlayerLocked(const RankedPlayer& player);
 
     sqlite3* db_ = nullptr;
     std::mutex mutex_;

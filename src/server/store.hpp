@@ -103,13 +103,10 @@ class Store {
     // Rankings.
     virtual void forEachPlayer(const std::function<void(const RankedPlayer&)>& f) = 0;
     // Inserts or replaces each row by uid, all in one transaction: every row is written or
-    // none is (then it throws). Sets each row's id.
+    // none is (then it throws). A row's id, when set, is the record number its uid was last
+    // saved under (a hint; a wrong one is corrected). Sets each row's id.
     virtual void savePlayers(std::vector<RankedPlayer>& players) = 0;
     virtual std::optional<RankedPlayer> findPlayer(const std::string& uid) = 0;
-    // The record number of a uid's player, or 0.
-    virtual std::int64_t playerId(const std::string& uid) = 0;
-    // The same for many uids at once, in one read of the store.
-    virtual std::vector<std::int64_t> playerIds(const std::vector<std::string_view>& uids) = 0;
     // The record number of the player holding a nickname (compared lower-cased), or 0.
     virtual std::int64_t nickOwner(const std::string& nick) = 0;
 

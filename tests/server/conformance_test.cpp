@@ -1,5 +1,6 @@
 // The real quillmere-server on free ports of 127.0.0.1, spoken to as the game speaks to it.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <filesystem>
@@ -483,6 +484,24 @@ TEST(ServerProcessTest, AnsweredSavesSurviveSigkillAndSigtermStopsCleanly) {
     const std::string log = s.log();
     EXPECT_NE(log.find("stopping on SIGTERM"), std::string::npos);
     EXPECT_NE(log.find("stopped"), std::string::npos);
+}
+
+// The access line of a request is written once its answer is out. Two requests on one
+// connection: when the second is answered the first one's line was written, and it must be
+// in the file even if the server dies the next moment.
+TEST(ServerProcessTest, AccessLinesOfServedRequestsSurviveSigkill) {
+    ServerProcess s;
+    ASSERT_TRUE(s.start());
+    httplib::Client c("127.0.0.1", s.gamePort());
+    c.set_keep_alive(true);
+    auto first = c.Post("/api/basic/zv/save", scoreJson("logged-1", 5), "application/json");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->status, 200);
+    auto second = c.Get("/api/basic/start/get");
+    ASSERT_TRUE(second);
+    s.kill();
+    const std::string log = s.log();
+    EXPECT_NE(log.find("POST /api/basic/zv/save 200"), std::string::npos) << log;
 }
 
 TEST(ServerProcessTest, DailyLimitsPerAddressAndPerEmailAndSaveRate) {

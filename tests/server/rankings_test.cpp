@@ -180,6 +180,33 @@ TEST_F(RankingsTest, DeviceNicknameIsAdoptedWhenTheServerHasNone) {
     EXPECT_EQ(rankings_->save(s, now_).nick, "Kept");
 }
 
+// After a restart the boards find every player by uid again: a save lands on the player's
+// stored row (no second row, the nickname and the week's base kept), and a renamed player's
+// old nickname is free for someone else.
+TEST_F(RankingsTest, SavesAfterARestartLandOnTheStoredRows) {
+    save("a", 100, "Ann");
+    save("b", 200, "Ben");
+    save("c", 300);
+    now_ += 1'000'000;
+    rankings_ = std::make_unique<Rankings>(*store_, 5);
+    rankings_->load(now_);
+    ResultData r = save("b", 350);
+    EXPECT_EQ(r.nick, "Ben");
+    EXPECT_EQ(r.general.rank, 1);
+    EXPECT_EQ(r.weekly.top10.at(0).score, 350);
+    EXPECT_EQ(save("a", 150, "Ada").nick, "Ada");
+    EXPECT_EQ(save("d", 10, "ann").nick, "ann");
+    EXPECT_EQ(save("e", 10, "ada").nick, "ada2");
+    EXPECT_EQ(rankings_->playerCount(), 5u);
+    EXPECT_EQ(store_->stats().players, 5);
+    auto b = store_->findPlayer("b");
+    ASSERT_TRUE(b.has_value());
+    EXPECT_EQ(b->score, 350);
+    EXPECT_EQ(b->nick, "Ben");
+    EXPECT_EQ(rankings_->fetch("c", now_).general.rank, 2);
+    EXPECT_EQ(rankings_->fetch("unknown", now_).general.rank, 0);
+}
+
 TEST(RankingsWeekTest, WeekStartsOnMondayUtc) {
     struct Case {
         std::int64_t when;
@@ -218,8 +245,15 @@ TEST_F(RankingsTest, ConcurrentSavesAllLandAndNicknamesStayUnique) {
                 own.score = i * 10;
                 if (i == 1) own.nickn = "Twin";
                 ResultData r = rankings_->save(own, t + i);
-                // The answer already counts this save.
+                // The answer already counts this save, and of the leaders (all nine players)
+                // only the player's own row names a uid, its own, on both boards.
                 if (r.score != i * 10) ++badAnswers[n];
+                for (const ScoreResult* b : {&r.general, &r.weekly}) {
+                    int named = 0;
+                    for (const ScoreItem& row : b->top10)
+                        if (!row.uid.empty()) named += row.uid == own.uid ? 1 : 100;
+                    if (named != 1) ++badAnswers[n];
+                }
                 if (i == 1) nicks[n] = r.nick;
                 ScoreItem shared;
                 shared.uid = "shared";
