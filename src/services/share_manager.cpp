@@ -28,9 +28,9 @@ constexpr std::pair<const char*, const char*> kPackages[] = {
     {"org.telegram.messenger", "telegram"},
 };
 
-// The desktop tells the game nothing when the player comes back from the browser; after this
-// long the card may share again (a double tap still shares once).
-constexpr double kBackAfterSeconds = 2.0;
+// The share is under way until the player is back in the game's window. A browser that opens
+// without taking the focus leaves the window where it was: after this long the card is free.
+constexpr double kFocusCheckSeconds = 2.0;
 
 std::string text(const Label* l) {
     return l ? l->text() : std::string();
@@ -96,18 +96,26 @@ void ShareManager::ShareText() {
         const std::string shared =
             shareBody(text(title), text(body), OutsideLinks::address(settings, "storePageUrl"));
         isProcessing = true;
-        isFocus = false;
-        if (!Device::openUrl(shareAddress(settings, packageName, shared)))
+        if (!Device::openUrl(shareAddress(settings, packageName, shared))) {
             Log::warn("share: the share page of " + packageName + " cannot be opened");
+            isProcessing = false;
+            return;
+        }
         back_.stop();
         back_ = engine().scheduler().after(
-            kBackAfterSeconds,
+            kFocusCheckSeconds,
             [this] {
-                isFocus = true;
-                isProcessing = false;
+                isFocus = !engine().windowIsAway();
+                if (isFocus) isProcessing = false;
             },
             this);
     });
+}
+
+void ShareManager::onResume() {
+    back_.stop();
+    isFocus = true;
+    isProcessing = false;
 }
 
 void ShareManager::goToInstagram() {

@@ -21,6 +21,8 @@ class ShareManager : public Component {
     const char* typeName() const override { return "ShareManager"; }
     void readFields(FieldReader& f) override;
     void start() override;
+    // Back from the messaging app: the card may share again.
+    void onResume() override;
 
     Button* shareButton = nullptr;
     Button* instaButton = nullptr;

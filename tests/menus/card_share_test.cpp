@@ -48,12 +48,22 @@ TEST_F(CardShareTest, TheCardGoesToTheMessagingAppWithItsDateAsTheEvent) {
                   OutsideLinks::escape("Did you know\n\nOwls can turn their heads far."
                                        "\n\nDaha çok ilginç bilgi ve bulmaca oyunu için: "
                                        "https://s.test/q"));
-    // A second tap while the first share is under way shares nothing; later it shares again.
+    // A second tap while the first share is under way shares nothing. A browser that did not
+    // take the window's focus frees the card after a moment...
     tap("card/share");
     EXPECT_EQ(events().size(), 1u);
     advance(2.1);
     tap("card/share");
     EXPECT_EQ(events().size(), 2u);
+    // ...one that did keeps it until the player is back in the game.
+    engine().windowAway();
+    advance(10);
+    tap("card/share");
+    EXPECT_EQ(events().size(), 2u);
+    engine().windowBack();
+    settle();
+    tap("card/share");
+    EXPECT_EQ(events().size(), 3u);
 }
 
 TEST_F(CardShareTest, WithoutTheAppTheButtonDoesNothing) {
