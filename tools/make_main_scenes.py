@@ -149,10 +149,13 @@ def daily_button():
 
 def corner(name, sprite, pos, handler, anchor=None, pivot=None, side=60):
     """A round icon button of the menu's corners and bottom row."""
+    # ButtonAction: only the round disc takes taps, not the corners of its square, so two
+    # neighbouring buttons never steal each other's taps.
     o = {"name": name, "position": pos, "size": [side, side],
          "components": [{"type": "Image", "color": C["card"], "cornerRadius": side / 2},
                         {"type": "Button", "onClick": handler, "transition": "scale",
-                         "pressedScale": 0.92}],
+                         "pressedScale": 0.92},
+                        {"type": "ButtonAction"}],
          "children": [icon(sprite, [side * 0.58, side * 0.58])]}
     if anchor:
         o["anchor"] = anchor
@@ -233,10 +236,11 @@ PLAY_PANELS = ["end_of_set_panel", "hane_finish_area", "hane_finish_area2", "han
                "finish_panel", "diamond_earn_panel", "ask_friend_info_box", "quit_panel",
                "set_finished_area", "diamond_earn_in_game_area", "earning_panel",
                "bf_no_internet_box", "game_info_box"]
+# The "ad not loaded" note comes late: it answers the buttons of the gift popups beneath it.
 PANELS = ["hane_screen", "quit_panel_main", "save_panel", "rate_us_panel", "settings_panel", "language_panel",
           "consent_panel", "other_games_panel", "share_sheet",
-          "nick_area", "scoreboard_area", "ad_not_loaded_panel", "diamond_area_ads",
-          "earned_pul_area", "house_ad_panel", "gift_info", "reward_effects"]
+          "nick_area", "scoreboard_area", "diamond_area_ads",
+          "earned_pul_area", "house_ad_panel", "gift_info", "ad_not_loaded_panel", "reward_effects"]
 
 
 def modal(name, height, title_name, title, children, close_handler):

@@ -206,14 +206,15 @@ def gift_info():
 
 
 def main_gift_area():
-    """The daily gift on the main menu: its day and the time left (or "ready")."""
-    return image("mainGiftArea", (150, 132), (16, -16), color=C["navyDeep"], radius=22,
+    """The daily gift on the main menu: its day and the time left (or "ready"). It sits left of
+    the start button, clear of the language and settings buttons of the bottom row."""
+    return image("mainGiftArea", (108, 128), (6, -124), color=C["navyDeep"], radius=20,
                  anchor=[0, 1], pivot=[0, 1], active=False, button="GiftManager.applyMainDailyGift",
                  children=[
-                     image("gift", (64, 64), (0, -26), sprite=GIFT),
-                     m.label("mainGiftDayText", "1. Gün Ödülü", "caption", [0, 22], [140, 26], size=16),
-                     m.label("mainGiftCountdownText", "-:-:-", "caption", [0, 48], [140, 24],
-                             color=C["gold"], size=18),
+                     image("gift", (54, 54), (0, -30), sprite=GIFT),
+                     m.label("mainGiftDayText", "1. Gün Ödülü", "caption", [0, 18], [102, 24], size=15),
+                     m.label("mainGiftCountdownText", "-:-:-", "caption", [0, 44], [102, 22],
+                             color=C["gold"], size=16),
                  ])
 
 
@@ -269,11 +270,11 @@ def hook_play_area():
     slot = find(play, "gameGiftArea")
     if slot and not any(k.get("include") == "main/gift_area.json" for k in slot.get("children", [])):
         slot.setdefault("children", []).append({"include": "main/gift_area.json"})
-    # The play screen's video button plays a rewarded video for diamonds.
+    # The play screen's video button plays a rewarded video for diamonds (and says so).
     video = find(play, "ingameadbutton")
     for comp in (video or {}).get("components", []):
         if comp.get("type") == "Button":
-            comp["onClick"] = "GameButtonsManager.videoAd"
+            comp["onClick"] = "GameButtonsManager.gpDiamondRewardButton"
     m.write("main/play_area.json", play)
 
 

@@ -264,6 +264,17 @@ void GiftManager::toplaActionAds() {
     payMainGift(2 * currentDiamondVal, gm() ? gm()->diamondEffect : nullptr, "gunluk_h_topla_ads_");
 }
 
+void GiftManager::closeMainGiftPopup() {
+    GlobalManager* g = gm();
+    const bool videoShowing = g && g->admostManager && g->admostManager->adOnScreen();
+    if (mainGiftOwed_ && !videoShowing) {
+        payMainGift(currentDiamondVal, g ? g->diamondEffect2 : nullptr, "gunluk_h_topla_nrm_");
+        return;
+    }
+    if (g) g->stopClap();
+    hideOrLog(popup());
+}
+
 void GiftManager::hideOrLog(SceneObject* o) {
     if (o) o->setActive(false);
 }

@@ -35,6 +35,11 @@ class GiftManager : public Component {
     void toplaAction();
     void x2Action();
     void toplaActionAds();
+    // The popup's close button (and the back key): the claimed day is already counted, so a
+    // gift still owed is paid plainly rather than lost; a video on the screen pays it instead.
+    void closeMainGiftPopup();
+    // The popup of the main gift in use (the video-only one when the remote switch says so).
+    SceneObject* popup() const;
     // "dd.MM.yyyy HH:mm:ss" in UTC both ways; nullopt for text that does not match.
     static std::string formatGiftTime(TimePoint t);
     static std::optional<TimePoint> parseGiftTime(const std::string& text);
@@ -86,7 +91,6 @@ class GiftManager : public Component {
     std::function<void()> saveNextMainGiftTime;
 
   private:
-    SceneObject* popup() const;
     void payMainGift(int amount, SceneObject* effect, const char* event);
     void payInGameGift(int amount, const char* event);
     void startGuard();

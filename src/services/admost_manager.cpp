@@ -8,6 +8,7 @@
 
 #include "engine/device/device.hpp"
 #include "engine/engine.hpp"
+#include "engine/log/failure_rules.hpp"
 #include "engine/log/log.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/handler_registry.hpp"
@@ -23,6 +24,7 @@
 #include "rewards/diamond_timer.hpp"
 #include "rewards/gift_manager.hpp"
 #include "services/analytics/analytics_service.hpp"
+#include "services/event_controller.hpp"
 #include "services/service_settings.hpp"
 #include "services/services.hpp"
 
@@ -259,10 +261,11 @@ void AdmostManager::onHidden(AdFormat format) {
 
 void AdmostManager::onRewarded() {
     GlobalManager* g = gm();
-    try {
-        if (g) g->logEvent("trackRewardedCompleted");
-    } catch (...) {
-    }
+    // The attribution layer counts the video first (its every-question token and the rewarded
+    // milestones); it never stops the payment.
+    ignoreFailure([&] {
+        if (g && g->eventController) g->eventController->trackRewardedCompleted();
+    });
     // The reward goes to the feature that asked for it, once: the request is spent.
     const int request = currentRequest;
     currentRequest = 0;

@@ -45,6 +45,8 @@ class AdmostManager : public Component, public AdListener, public HouseAdPresent
     void requestRewardedCore();
     void LoadRewardedAd();
     bool isRewardedReady() const;
+    // A full-screen ad (a video or an interstitial) is on the screen now.
+    bool adOnScreen() const { return houseOpen_; }
     void showRewarded(int reward);
 
     // The wait before the next load after `failuresBefore` failures in a row: 2, 4, ... 64 s.

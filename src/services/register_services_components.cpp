@@ -6,6 +6,7 @@
 #include "services/analytics/analytics_uploader.hpp"
 #include "services/event_controller.hpp"
 #include "services/fb_manager.hpp"
+#include "services/share_manager.hpp"
 #include "services/social_share_manager.hpp"
 #include "services/ump_manager.hpp"
 
@@ -17,6 +18,7 @@ void registerServicesComponents() {
     r.add<UMPManager>();
     r.add<EventController>();
     r.add<SocialShareManager>();
+    r.add<ShareManager>();
     r.add<AdjustManager>();
     r.add<FBManager>();
     r.add<AnalyticsUploader>();

@@ -27,6 +27,7 @@
 #include "persistence/data_remover.hpp"
 #include "persistence/perm_data.hpp"
 #include "ranks/score_manager.hpp"
+#include "rewards/gift_manager.hpp"
 #include "services/admost_manager.hpp"
 #include "services/consent/local_consent.hpp"
 #include "services/outside_links.hpp"
@@ -51,9 +52,9 @@ void show(SceneObject* o) {
 }
 
 // Panels that belong to other managers; the back key closes them too.
-constexpr const char* kOtherPanels[] = {"diamondArea",      "diamondAreaADS",  "giftInfo",
-                                        "bfNoInternetBox",  "nickArea",        "scoreboardArea",
-                                        "askFriendInfoBox", "adNotLoadedPanel"};
+// The daily gift's popups are not among them: closing one goes through closeDiamondPopupNew.
+constexpr const char* kOtherPanels[] = {"giftInfo",       "bfNoInternetBox",  "nickArea",
+                                        "scoreboardArea", "askFriendInfoBox", "adNotLoadedPanel"};
 
 }  // namespace
 
@@ -77,6 +78,7 @@ void GameButtonsManager::readFields(FieldReader& f) {
              {"hanefinishPanel", &hanefinishPanel},
              {"hanefinish2Panel", &hanefinish2Panel},
              {"shareSheet", &shareSheet},
+             {"diamondArea", &diamondArea},
              {"testArea", &testArea}})
         f.ref(name, *slot, true);
     f.field("api", api);
@@ -129,6 +131,9 @@ void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "videoAd", [this] { videoAd(AdmostManager::REWARD_TYPE_GAME_VIDEO); });
     h.add(*this, "videoAdCountdown",
           [this] { videoAd(AdmostManager::REWARD_TYPE_GAME_VIDEO_COUNTDOWN); });
+    h.add(*this, "gpDiamondRewardButton", [this] { gpDiamondRewardButton(); });
+    h.add(*this, "closeDiamondPopup", [this] { closeDiamondPopup(); });
+    h.add(*this, "closeDiamondPopupNew", [this] { closeDiamondPopupNew(); });
     registerSaveHandlers(h);
 }
 
@@ -145,6 +150,27 @@ void GameButtonsManager::videoAd(int reward) {
         gm->admostManager->showRewarded(reward);
     else if (gm->adNotLoadedPanel)
         gm->adNotLoadedPanel->setActive(true);
+}
+
+void GameButtonsManager::gpDiamondRewardButton() {
+    videoAd(AdmostManager::REWARD_TYPE_GAME_VIDEO);
+    GlobalManager* gm = GlobalManager::instance;
+    ignoreFailure([&] {
+        if (gm) gm->logEvent("gp_direct_rw_click" + eventSuffix());
+    });
+}
+
+void GameButtonsManager::closeDiamondPopup() {
+    if (GlobalManager* gm = GlobalManager::instance) gm->stopClap();
+    hide(diamondArea);
+}
+
+void GameButtonsManager::closeDiamondPopupNew() {
+    GlobalManager* gm = GlobalManager::instance;
+    if (gm && gm->giftManager)
+        gm->giftManager->closeMainGiftPopup();
+    else if (gm)
+        gm->stopClap();
 }
 
 void GameButtonsManager::rateUs() {
@@ -256,6 +282,12 @@ void GameButtonsManager::quitAction(bool byBackButton) {
         return;
     }
     GlobalManager* gm = GlobalManager::instance;
+    // A full-screen ad owns the back key, as its own close button does (a video left early
+    // pays nothing; an interstitial waits for its countdown): nothing behind it moves.
+    if (gm && gm->admostManager && gm->admostManager->adOnScreen()) {
+        gm->admostManager->closeHouseAd();
+        return;
+    }
     std::vector<SceneObject*> plain = otherPanels_;
     for (SceneObject* o : {savePanel, bizeYazinPanel, rateUsPanel, settings, language, consent,
                            digeroyunlarPanel, shareSheet})
@@ -263,14 +295,17 @@ void GameButtonsManager::quitAction(bool byBackButton) {
     if (gm) plain.push_back(gm->gameInfoBox);
     SceneObject* hane = gm ? gm->haneScreen : nullptr;
     SceneObject* depot = gm ? gm->bilgiDeposuScreen : nullptr;
+    SceneObject* giftPopup = gm && gm->giftManager ? gm->giftManager->popup() : nullptr;
 
-    bool anyOpen = isOpen(hane) || isOpen(depot);
+    bool anyOpen = isOpen(hane) || isOpen(depot) || isOpen(giftPopup) || isOpen(diamondArea);
     for (SceneObject* o : plain) anyOpen = anyOpen || isOpen(o);
     if (!anyOpen) {
         backButtonHandler(byBackButton);
         return;
     }
     for (SceneObject* o : plain) hide(o);
+    if (isOpen(diamondArea)) closeDiamondPopup();
+    if (isOpen(giftPopup)) closeDiamondPopupNew();
     if (isOpen(hane) || isOpen(depot)) backToMain();
     // The contact form goes back to its resting state with the panel that owns it.
     hide(bizeYazinPanel);

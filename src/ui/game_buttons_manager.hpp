@@ -51,6 +51,7 @@ class GameButtonsManager : public Component {
     SceneObject* hanefinish2Panel = nullptr;
     // The share sheet of SocialShareManager; the back key closes it like the other panels.
     SceneObject* shareSheet = nullptr;
+    SceneObject* diamondArea = nullptr;
 
     // --- play screen ---
     void nextLevel();
@@ -59,6 +60,13 @@ class GameButtonsManager : public Component {
     void closeEndSet();
     // The play screen's reward-video button and the diamond box: a rewarded video of a type.
     void videoAd(int reward);
+    // The play screen's reward-video button: the video, and its event even when none is ready.
+    void gpDiamondRewardButton();
+    // The daily gift's popups: the applause stops and the popup closes (a gift still owed is
+    // paid, see GiftManager::closeMainGiftPopup). `diamondArea` is the older popup, where a
+    // scene has one.
+    void closeDiamondPopup();
+    void closeDiamondPopupNew();
 
     // --- back key and quitting ---
     void quitAction(bool byBackButton);

@@ -1,5 +1,7 @@
 // The small components scene objects carry: pop-ins, self-hiding and self-removal, opaque-pixel
 // tap areas and the frame rate.
+#include "engine/input/pointer_input.hpp"
+#include "engine/ui/button.hpp"
 #include "engine/ui/image.hpp"
 #include "support/engine_fixture.hpp"
 
@@ -27,12 +29,16 @@ class UiBehavioursTest : public EngineFixture {
             {"name": "toast", "active": false, "size": [100, 40],
              "components": [{"type": "AutoDisable", "disableAfterSeconds": 1.5}]},
             {"name": "spark", "size": [10, 10], "components": [{"type": "TimeAndDestroy"}]},
-            {"name": "round", "size": [80, 80],
-             "components": [{"type": "Image", "color": "#ffffff"}, {"type": "Button"},
-                            {"type": "ButtonAction"}]},
-            {"name": "square", "size": [80, 80],
-             "components": [{"type": "Image", "color": "#ffffff"}, {"type": "Button"},
+            {"name": "round", "position": [-100, 0], "size": [80, 80],
+             "components": [{"type": "Image", "color": "#ffffff", "cornerRadius": 40},
+                            {"type": "Button"}, {"type": "ButtonAction"}]},
+            {"name": "square", "position": [100, 0], "size": [80, 80],
+             "components": [{"type": "Image", "color": "#ffffff", "cornerRadius": 40},
+                            {"type": "Button"},
                             {"type": "ButtonAction", "dontApplyAlphaHit": true}]},
+            {"name": "frame", "position": [0, 200], "size": [80, 80],
+             "components": [{"type": "Image", "color": "#ffffff00"}, {"type": "Button"},
+                            {"type": "ButtonAction"}]},
             {"name": "fps", "size": [0, 0], "components": [{"type": "Optim"}]}
         ]}})");
         settle();
@@ -122,8 +128,32 @@ TEST_F(UiBehavioursTest, TimeAndDestroyRemovesItsObjectAfterThreeSeconds) {
 }
 
 TEST_F(UiBehavioursTest, ButtonActionLimitsTapsToOpaquePixelsUnlessTold) {
-    EXPECT_FLOAT_EQ(find("round")->getComponent<Image>()->alphaHitThreshold(), 1.f);
-    EXPECT_FLOAT_EQ(find("square")->getComponent<Image>()->alphaHitThreshold(), 0.f);
+    // Where a tap lands, relative to the button's centre, and whether it clicks.
+    struct {
+        const char* button;
+        Vec2 offset;
+        bool clicks;
+    } cases[] = {
+        {"round", {0, 0}, true},    {"round", {30, 0}, true}, {"round", {36, 36}, false},
+        {"square", {36, 36}, true}, {"frame", {0, 0}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " at " + std::to_string(c.offset.x) + "," +
+                     std::to_string(c.offset.y));
+        SceneObject* o = find(c.button);
+        int clicks = 0;
+        const int id =
+            o->getComponent<Button>()->addListener(ButtonEvent::Click, [&](Button&) { ++clicks; });
+        const Rect r = o->localRect();
+        const Vec2 at = o->worldMatrix().apply((r.min + r.max) * 0.5f + c.offset);
+        engine().pointer().pointerMove(at);
+        engine().pointer().pointerDown(at);
+        settle();
+        engine().pointer().pointerUp(at);
+        settle();
+        EXPECT_EQ(clicks, c.clicks ? 1 : 0);
+        o->getComponent<Button>()->removeListener(id);
+    }
 }
 
 TEST_F(UiBehavioursTest, OptimSetsSixtyFramesASecond) {

@@ -1,5 +1,7 @@
 #include "engine/ui/image.hpp"
 
+#include <algorithm>
+
 #include "engine/render/picture_store.hpp"
 #include "engine/render/render_context.hpp"
 #include "engine/scene/field_reader.hpp"
@@ -87,6 +89,18 @@ bool Image::raycastHit(Vec2 screen) const {
     if (!object().containsScreenPoint(screen)) return false;
     Vec2 local = object().worldMatrix().inverse().apply(screen);
     if (alphaHitThreshold_ <= 0.f) return true;
+    if (sprite_.empty()) {
+        // A drawn shape: its opaque pixels are its rounded rectangle, in a colour that shows.
+        if (color_.a < alphaHitThreshold_) return false;
+        const Rect r = object().localRect();
+        const Vec2 half = r.size() * 0.5f;
+        const float radius = std::min({cornerRadius_, half.x, half.y});
+        if (radius <= 0.f) return true;
+        const float x = std::clamp(local.x, r.min.x + radius, r.max.x - radius);
+        const float y = std::clamp(local.y, r.min.y + radius, r.max.y - radius);
+        const float dx = local.x - x, dy = local.y - y;
+        return dx * dx + dy * dy <= radius * radius;
+    }
     const Picture* p = picture();
     if (!p) return true;
     Rect r = drawRect();

@@ -13,7 +13,8 @@ struct Picture;
 // object's colour and alpha.
 //
 // The pointer hits the image where the picture's alpha is at least `alphaHitThreshold`
-// (0: anywhere in the rectangle). With `raycastTarget` false the pointer passes through.
+// (0: anywhere in the rectangle); without a picture, inside the rounded rectangle when the
+// colour's alpha reaches it. With `raycastTarget` false the pointer passes through.
 //
 // Scene fields: sprite, color, cornerRadius, preserveAspect, alphaHitThreshold, raycastTarget.
 class Image : public Component, public RaycastTarget {
