@@ -12,6 +12,7 @@
 #include "engine/log/log.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/handler_registry.hpp"
+#include "engine/scene/manager_table.hpp"
 #include "engine/scene/scene.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/ui/image.hpp"
@@ -27,7 +28,6 @@
 #include "game/remote_data_manager.hpp"
 #include "lang/language_manager.hpp"
 #include "lang/language_rules.hpp"
-#include "net/message_network.hpp"
 #include "net/network_manager.hpp"
 #include "persistence/perm_data.hpp"
 #include "ranks/rank_manager.hpp"
@@ -55,6 +55,32 @@ void GlobalManager::logEvent(const std::string& name) {
 }
 
 void GlobalManager::readFields(FieldReader& f) {
+    // The managers the controller calls; a scene that lacks one does not load. (A missing
+    // PrivateAdsManager is added, switched off, at start.)
+    f.needs<AnimationManager>();
+    f.needs<LevelManager>();
+    f.needs<QuestionBase>();
+    f.needs<PermData>();
+    f.needs<LetterControl>();
+    f.needs<IpucuManager>();
+    f.needs<DiamondManager>();
+    f.needs<AdsManager>();
+    f.needs<AdmostManager>();
+    f.needs<GiftManager>();
+    f.needs<NetworkManager>();
+    f.needs<GameButtonsManager>();
+    f.needs<InboxManager>();
+    f.needs<BilgiDeposuManager>();
+    f.needs<CountdownManager>();
+    f.needs<LocalNotificationManager>();
+    f.needs<RankManager>();
+    f.needs<ScoreManager>();
+    f.needs<ButterflyManager>();
+    f.needs<DiamondTimer>();
+    f.needs<UMPManager>();
+    f.needs<EventController>();
+    f.needs<DailyPuzzleManager>();
+    f.needs<FBaseManager>();
     f.ref("mainmenuAreaCanvas", mainmenuAreaCanvas);
     f.ref("gameAreaCanvas", gameAreaCanvas);
     f.ref("letterAreaCanvas", letterAreaCanvas);
@@ -141,39 +167,38 @@ void GlobalManager::onDestroy() {
 void GlobalManager::start() {
     if (duplicate_) return;
     SceneObject& o = object();
-    // The managers all live on the controller's object.
-    animationManager = o.getComponent<AnimationManager>();
-    levelManager = o.getComponent<LevelManager>();
-    questionBase = o.getComponent<QuestionBase>();
-    permData = o.getComponent<PermData>();
-    letterControl = o.getComponent<LetterControl>();
-    ipucuManager = o.getComponent<IpucuManager>();
-    diamondManager = o.getComponent<DiamondManager>();
-    adsManager = o.getComponent<AdsManager>();
-    admostManager = o.getComponent<AdmostManager>();
-    giftManager = o.getComponent<GiftManager>();
-    networkManager = o.getComponent<NetworkManager>();
-    gameButtonManager = o.getComponent<GameButtonsManager>();
-    inboxManager = o.getComponent<InboxManager>();
-    bilgiDeposuManager = o.getComponent<BilgiDeposuManager>();
-    privateAdsManager = o.getComponent<PrivateAdsManager>();
+    // The managers come from the scene's table (see readFields).
+    const ManagerTable& m = scene().managers();
+    animationManager = m.find<AnimationManager>();
+    levelManager = m.find<LevelManager>();
+    questionBase = m.find<QuestionBase>();
+    permData = m.find<PermData>();
+    letterControl = m.find<LetterControl>();
+    ipucuManager = m.find<IpucuManager>();
+    diamondManager = m.find<DiamondManager>();
+    adsManager = m.find<AdsManager>();
+    admostManager = m.find<AdmostManager>();
+    giftManager = m.find<GiftManager>();
+    networkManager = m.find<NetworkManager>();
+    gameButtonManager = m.find<GameButtonsManager>();
+    inboxManager = m.find<InboxManager>();
+    bilgiDeposuManager = m.find<BilgiDeposuManager>();
+    privateAdsManager = m.find<PrivateAdsManager>();
     if (!privateAdsManager) {
         privateAdsManager = &o.addComponent<PrivateAdsManager>();
         privateAdsManager->setEnabled(false);
         privateAdsManager->state = PrivateAdsManager::DO_NOTHING;
     }
-    countdownManager = o.getComponent<CountdownManager>();
-    localNotificationManager = o.getComponent<LocalNotificationManager>();
-    rankManager = o.getComponent<RankManager>();
-    scoreManager = o.getComponent<ScoreManager>();
-    butterflyManager = o.getComponent<ButterflyManager>();
-    diamondTimer = o.getComponent<DiamondTimer>();
-    dailyPuzzleManager = o.getComponent<DailyPuzzleManager>();
-    umpManager = o.getComponent<UMPManager>();
-    eventController = o.getComponent<EventController>();
-    fbaseManager = o.getComponent<FBaseManager>();
-    if (SceneObject* net = scene().findByName("networkControls"))
-        messageNetworkManager = net->getComponent<MessageNetwork>();
+    countdownManager = m.find<CountdownManager>();
+    localNotificationManager = m.find<LocalNotificationManager>();
+    rankManager = m.find<RankManager>();
+    scoreManager = m.find<ScoreManager>();
+    butterflyManager = m.find<ButterflyManager>();
+    diamondTimer = m.find<DiamondTimer>();
+    dailyPuzzleManager = m.find<DailyPuzzleManager>();
+    umpManager = m.find<UMPManager>();
+    eventController = m.find<EventController>();
+    fbaseManager = m.find<FBaseManager>();
 
     setInterval = 10;
     if (gameAreaCanvas) {

@@ -24,7 +24,6 @@ class AdsManager;
 class AdmostManager;
 class GiftManager;
 class NetworkManager;
-class MessageNetwork;
 class GameButtonsManager;
 class InboxManager;
 class BilgiDeposuManager;
@@ -74,7 +73,6 @@ class GlobalManager : public Component {
     AdmostManager* admostManager = nullptr;
     GiftManager* giftManager = nullptr;
     NetworkManager* networkManager = nullptr;
-    MessageNetwork* messageNetworkManager = nullptr;
     GameButtonsManager* gameButtonManager = nullptr;
     InboxManager* inboxManager = nullptr;
     BilgiDeposuManager* bilgiDeposuManager = nullptr;

@@ -7,7 +7,7 @@
 namespace qm {
 
 void registerLevelComponents() {
-    ComponentRegistry::global().add<LevelManager>();
+    ComponentRegistry::global().addManager<LevelManager>();
     ComponentRegistry::global().add<PlayHelpManager>();
 }
 

@@ -9,9 +9,9 @@ namespace qm {
 
 void registerPersistenceComponents() {
     auto& registry = ComponentRegistry::global();
-    registry.add<PermData>();
+    registry.addManager<PermData>();
     registry.add<DataRemover>();
-    registry.add<QuestionBase>();
+    registry.addManager<QuestionBase>();
 }
 
 }  // namespace qm

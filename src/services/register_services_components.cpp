@@ -14,9 +14,9 @@ namespace qm {
 
 void registerServicesComponents() {
     ComponentRegistry& r = ComponentRegistry::global();
-    r.add<FBaseManager>();
-    r.add<UMPManager>();
-    r.add<EventController>();
+    r.addManager<FBaseManager>();
+    r.addManager<UMPManager>();
+    r.addManager<EventController>();
     r.add<SocialShareManager>();
     r.add<ShareManager>();
     r.add<AdjustManager>();

@@ -2,7 +2,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/scene/component.hpp"
@@ -26,12 +28,27 @@ class ComponentRegistry {
     void add(const std::string& typeName, Factory factory) {
         factories_[typeName] = std::move(factory);
     }
+    // A manager: like add, and each scene keeps its one T in its ManagerTable, where other
+    // components find it by type and declare that they need it (FieldReader::needs).
+    template <class T>
+    void addManager() {
+        add<T>();
+        T probe;
+        managerTypes_.insert_or_assign(probe.typeName(), std::type_index(typeid(T)));
+        managerNames_.insert_or_assign(std::type_index(typeid(T)), probe.typeName());
+    }
+    // The manager type registered under a scene-file name, if that name is a manager.
+    std::optional<std::type_index> managerType(const std::string& typeName) const;
+    // The scene-file name of a manager type ("a manager never registered" when unknown).
+    std::string managerName(std::type_index type) const;
     std::unique_ptr<Component> create(const std::string& typeName) const;
     bool has(const std::string& typeName) const { return factories_.count(typeName) > 0; }
     std::vector<std::string> names() const;
 
   private:
     std::map<std::string, Factory> factories_;
+    std::map<std::string, std::type_index> managerTypes_;
+    std::map<std::type_index, std::string> managerNames_;
 };
 
 }  // namespace qm

@@ -2,6 +2,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <typeindex>
 #include <vector>
 
 #include "engine/core/math.hpp"
@@ -74,6 +75,14 @@ class FieldReader {
         });
     }
 
+    // A manager this component calls (ComponentRegistry::addManager): the scene fails to load,
+    // naming file, object and manager, when it has none of that type.
+    template <class T>
+    void needs() {
+        needs_.emplace_back(typeid(T));
+    }
+    const std::vector<std::type_index>& pendingNeeds() const { return needs_; }
+
     // "Type.method", or {"handler": "Type.method", "arg": "...", "target": "path"}; absent
     // leaves it unbound. With a target, the handler of that object's component is taken.
     void handler(const char* name, HandlerBinding& out);
@@ -98,6 +107,7 @@ class FieldReader {
     const nlohmann::json& entry_;
     std::vector<PendingRef> refs_;
     std::vector<PendingHandler> handlers_;
+    std::vector<std::type_index> needs_;
     std::vector<std::string> errors_;
     mutable std::vector<const std::string*> read_;  // keys of entry_ asked for
 };

@@ -179,6 +179,7 @@ void Scene::destroyTree(SceneObject& object) {
                 c->onDisable();
             }
             if (c->awoken_) c->onDestroy();
+            managers_.detached(*c);
             engine_.forgetOwner(c.get());
         }
         engine_.forgetTarget(&o);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/handler_registry.hpp"
+#include "engine/scene/manager_table.hpp"
 #include "engine/scene/scene_object.hpp"
 
 namespace qm {
@@ -29,6 +30,9 @@ class Scene {
     SceneObject& root() { return *root_; }
     Vec2 screenSize() const { return screenSize_; }
     HandlerRegistry& handlers() { return handlers_; }
+    // The scene's managers by type (GiftManager, LevelManager, ...).
+    ManagerTable& managers() { return managers_; }
+    const ManagerTable& managers() const { return managers_; }
 
     // A path from the root ("a/b", "#2/c"), or from the first object of a name ("@palet5/#2").
     SceneObject* find(std::string_view path);
@@ -81,6 +85,7 @@ class Scene {
     Vec2 screenSize_;
     std::unique_ptr<SceneObject> root_;
     HandlerRegistry handlers_;
+    ManagerTable managers_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> templates_;
     std::unordered_map<const SceneObject*, std::shared_ptr<const nlohmann::json>> definitions_;
     std::vector<std::string> loadWarnings_;

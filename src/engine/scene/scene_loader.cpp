@@ -23,6 +23,7 @@ namespace {
 struct Pending {
     SceneObject* object;
     std::unique_ptr<FieldReader> reader;
+    std::string type;  // the component the reader read, for messages
 };
 
 struct BuildContext {
@@ -252,7 +253,7 @@ SceneObject* build(BuildContext& ctx, const json& rawDef, SceneObject* parent) {
                 return fail(ctx, where, type + ": " + reader->errors().front()), nullptr;
             for (const std::string& field : reader->unreadFields())
                 warn(ctx.scene, ctx.file, where, type + " does not read field '" + field + "'");
-            ctx.pending.push_back({obj, std::move(reader)});
+            ctx.pending.push_back({obj, std::move(reader), type});
         }
     }
     if (auto it = def.find("children"); it != def.end()) {
@@ -279,6 +280,12 @@ bool resolve(BuildContext& ctx, SceneObject* subtreeRoot) {
     }
     for (Pending& p : ctx.pending) {
         const std::string where = p.object->path();
+        for (std::type_index need : p.reader->pendingNeeds()) {
+            if (ctx.scene.managers().has(need)) continue;
+            return fail(ctx, where,
+                        p.type + " needs a " + ComponentRegistry::global().managerName(need) +
+                            ", which the scene lacks");
+        }
         for (auto& r : p.reader->pendingRefs()) {
             SceneObject* target = nullptr;
             // Inside an instantiated subtree a reference finds its own copy first.

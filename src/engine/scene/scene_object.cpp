@@ -117,6 +117,8 @@ void SceneObject::setParent(SceneObject* newParent) {
 
 void SceneObject::setSceneRecursive(Scene* scene) {
     scene_ = scene;
+    if (scene)
+        for (auto& c : components_) scene->managers().attached(*c);
     for (auto& c : children_) c->setSceneRecursive(scene);
 }
 
@@ -181,6 +183,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    if (scene_) scene_->managers().attached(ref);
     markDirty();
     return ref;
 }
