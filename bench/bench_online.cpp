@@ -104,7 +104,7 @@ struct Game {
         }
         settle(6.0);
         gm = qm::GlobalManager::instance;
-        if (!gm || !gm->networkManager || !gm->networkManager->dateOk) {
+        if (!gm || !gm->find<qm::NetworkManager>() || !gm->get<qm::NetworkManager>().dateOk) {
             error = "the start call did not reach the server";
             engine.reset();
         }
@@ -124,7 +124,7 @@ void BM_MainMenuFrameWithStartCallsInFlight(benchmark::State& state) {
         state.SkipWithError(game.error.c_str());
         return;
     }
-    qm::NetworkManager& net = *game.gm->networkManager;
+    qm::NetworkManager& net = game.gm->get<qm::NetworkManager>();
     // Tuning values only: the versions stay as they are, no download joins in.
     for (auto _ : state) {
         state.PauseTiming();
@@ -145,8 +145,8 @@ void BM_ContentDownloadAndReload(benchmark::State& state) {
         state.SkipWithError(game.error.c_str());
         return;
     }
-    qm::NetworkManager& net = *game.gm->networkManager;
-    qm::PermData& perm = *game.gm->permData;
+    qm::NetworkManager& net = game.gm->get<qm::NetworkManager>();
+    qm::PermData& perm = game.gm->get<qm::PermData>();
     const int published = perm.currentDataENVersion;
     for (auto _ : state) {
         perm.setCurrentDataENVersion(published - 1);

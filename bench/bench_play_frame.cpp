@@ -76,29 +76,30 @@ void BM_PlayFrameDuringLetterFlight(benchmark::State& state) {
     qm::Scene& scene = *engine.scenes().active();
     run(engine, 6.0);  // start-up and the loading panel
     qm::GlobalManager* gm = qm::GlobalManager::instance;
-    if (!gm || !gm->animationManager || !gm->levelManager || !gm->questionBase || !gm->permData) {
+    if (!gm || !gm->find<qm::AnimationManager>() || !gm->find<qm::LevelManager>() ||
+        !gm->find<qm::QuestionBase>() || !gm->find<qm::PermData>()) {
         state.SkipWithError("the main scene has no controller");
         return;
     }
     // The longest answers make the busiest flight: start on the first 7-letter question.
     bool found = false;
     for (int house = 1; house <= qm::LevelManager::kHouseCount && !found; ++house) {
-        for (int i = 0; i < gm->questionBase->getQuestionCount(house) && !found; ++i) {
-            if (qm::utf8::length(gm->questionBase->getQuestion(house, i).answer) == 7) {
-                gm->permData->currentLevelNo = house;
-                gm->permData->currentQuestionIndex = i;
+        for (int i = 0; i < gm->get<qm::QuestionBase>().getQuestionCount(house) && !found; ++i) {
+            if (qm::utf8::length(gm->get<qm::QuestionBase>().getQuestion(house, i).answer) == 7) {
+                gm->get<qm::PermData>().currentLevelNo = house;
+                gm->get<qm::PermData>().currentQuestionIndex = i;
                 found = true;
             }
         }
     }
     gm->startGame();
     run(engine, 2.0);  // the palette pops in
-    const std::string answer =
-        gm->questionBase
-            ->getQuestion(gm->permData->currentLevelNo, gm->permData->currentQuestionIndex)
-            .answer;
-    qm::AnimationManager& anim = *gm->animationManager;
-    qm::LevelManager& level = *gm->levelManager;
+    const std::string answer = gm->get<qm::QuestionBase>()
+                                   .getQuestion(gm->get<qm::PermData>().currentLevelNo,
+                                                gm->get<qm::PermData>().currentQuestionIndex)
+                                   .answer;
+    qm::AnimationManager& anim = gm->get<qm::AnimationManager>();
+    qm::LevelManager& level = gm->get<qm::LevelManager>();
     qm::Log::takeLines();
 
     // One flight untimed first, to make sure the letters really land in the boxes.

@@ -45,8 +45,9 @@ void playFrameDuringFlight(benchmark::State& state, WindowSize size) {
             state.PauseTiming();
             for (int i = 0; i < 90; ++i) engine.frame(kFrame, kFrame);
             gm->actionAllowed = true;
-            gm->letterControl->selectedString = gm->questionBase->getCurrentQuestion(false).answer;
-            gm->letterControl->checkCorrectness();
+            gm->get<qm::LetterControl>().selectedString =
+                gm->get<qm::QuestionBase>().getCurrentQuestion(false).answer;
+            gm->get<qm::LetterControl>().checkCorrectness();
             frameInFlight = 0;
             state.ResumeTiming();
         }

@@ -30,11 +30,11 @@ void BM_WindowPlayFrameWithRewards(benchmark::State& state) {
     remote.defaults["bfly_period"] = 1;
     remote.defaults["bfly_time"] = 1e6;
     qm::GlobalManager* gm = qm::GlobalManager::instance;
-    gm->butterflyManager->probe = [](std::function<void(bool)> done) { done(true); };
+    gm->get<qm::ButterflyManager>().probe = [](std::function<void(bool)> done) { done(true); };
     gm->startGame();
-    gm->giftManager->showGiftBox();
+    gm->get<qm::GiftManager>().showGiftBox();
     for (int i = 0; i < 180; ++i) engine.frame(kFrame, kFrame);  // the butterfly has landed
-    if (!gm->butterflyManager->butterfly->activeInHierarchy())
+    if (!gm->get<qm::ButterflyManager>().butterfly->activeInHierarchy())
         return state.SkipWithError("no butterfly on screen");
     for (auto _ : state) {
         engine.frame(kFrame, kFrame);

@@ -227,13 +227,13 @@ void DailyPuzzleManager::enterDailyPuzzleAreaButton() {
     if (gm) gm->playButtonSound();
     initTodaysPuzzles();
     if (gm) {
-        if (gm->gameButtonManager) show(gm->gameButtonManager->mainScreenObject(), false);
+        show(gm->get<GameButtonsManager>().mainScreenObject(), false);
         show(gm->haneScreen, false);
     }
     show(dailyPuzzleArea, true);
-    if (gm && gm->gameButtonManager) {
-        show(gm->gameButtonManager->backOfMain(), true);
-        logFailure("ERR: ", [&] { gm->gameButtonManager->showCornerButtons(false); });
+    if (gm) {
+        show(gm->get<GameButtonsManager>().backOfMain(), true);
+        logFailure("ERR: ", [&] { gm->get<GameButtonsManager>().showCornerButtons(false); });
     }
     show(alert, false);
     init3Puls();
@@ -246,8 +246,8 @@ void DailyPuzzleManager::initTodaysPuzzles() {
     tint(playButton, isPlayable ? startButtonActive : startButtonDisabled);
     if (!currentDataSet) {
         GlobalManager* gm = GlobalManager::instance;
-        if (gm && gm->questionBase) {
-            DPGenerator generator(*gm->questionBase, engine().random());
+        if (gm) {
+            DPGenerator generator(gm->get<QuestionBase>(), engine().random());
             currentDataSet = generator.generate();
             if (currentDataSet) print();
         }
@@ -260,10 +260,10 @@ void DailyPuzzleManager::initTodaysPuzzles() {
 
 void DailyPuzzleManager::print() const {
     GlobalManager* gm = GlobalManager::instance;
-    if (!currentDataSet || !gm || !gm->questionBase) return;
+    if (!currentDataSet || !gm) return;
     for (const auto& p : currentDataSet->set1) {
         ignoreFailure([&] {
-            const Question q = gm->questionBase->getQuestion(p.haneNo, p.questionIndex);
+            const Question q = gm->get<QuestionBase>().getQuestion(p.haneNo, p.questionIndex);
             Log::debug("Q: " + q.question);
             Log::debug("A: " + q.answer);
             Log::debug("---");
@@ -350,11 +350,11 @@ std::optional<Question> DailyPuzzleManager::getQuestion() const {
     const int at = currentQuestion - 1;
     if (at < 0 || at >= static_cast<int>(list.size())) return std::nullopt;
     GlobalManager* gm = GlobalManager::instance;
-    if (!gm || !gm->questionBase) return std::nullopt;
+    if (!gm) return std::nullopt;
     const auto& p = list[static_cast<size_t>(at)];
     std::optional<Question> q;
     logFailure("DailyPuzzleManager: ",
-               [&] { q = gm->questionBase->getQuestion(p.haneNo, p.questionIndex); });
+               [&] { q = gm->get<QuestionBase>().getQuestion(p.haneNo, p.questionIndex); });
     return q;
 }
 
@@ -399,7 +399,7 @@ void DailyPuzzleManager::devamButtonAction() {
             show(gm->haneAlert, true);
             show(konfeti, true);
             gm->mainMenu();
-            if (gm->animationManager) gm->animationManager->hideshowall(1.f);
+            gm->get<AnimationManager>().hideshowall(1.f);
         }
         finishDay();
         initTodaysPuzzles();
@@ -424,13 +424,13 @@ void DailyPuzzleManager::devamButtonAction() {
         show(setFinishedArea, false);
         if (gm) {
             gm->setLevelText();
-            if (gm->levelManager) gm->levelManager->setHaneText();
+            gm->get<LevelManager>().setHaneText();
             show(gm->shuffleButton, true);
-            if (gm->animationManager) gm->animationManager->hideshowall(1.f);
+            gm->get<AnimationManager>().hideshowall(1.f);
             gm->goNext();
             gm->calculateProgressBar(0);
             show(gm->progressBarEffect, false);
-            if (gm->diamondManager) gm->diamondManager->increaseDiamond(kSetReward);
+            gm->get<DiamondManager>().increaseDiamond(kSetReward);
             gm->playCoinSound();
             effectTask_.stop();
             effectTask_ = engine().scheduler().after(
@@ -443,7 +443,7 @@ void DailyPuzzleManager::payDiamonds() {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm) return;
     show(gm->diamondEffect, true);
-    if (gm->diamondManager) gm->diamondManager->increaseDiamond(kSetReward);
+    gm->get<DiamondManager>().increaseDiamond(kSetReward);
     gm->playCoinSound();
 }
 

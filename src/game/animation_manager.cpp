@@ -85,15 +85,11 @@ void AnimationManager::readFields(FieldReader& f) {
 }
 
 LevelManager* AnimationManager::levelManager() const {
-    if (GlobalManager::instance && GlobalManager::instance->levelManager)
-        return GlobalManager::instance->levelManager;
-    return object().getComponent<LevelManager>();
+    return scene().managers().find<LevelManager>();
 }
 
 PermData* AnimationManager::permData() const {
-    if (GlobalManager::instance && GlobalManager::instance->permData)
-        return GlobalManager::instance->permData;
-    return object().getComponent<PermData>();
+    return scene().managers().find<PermData>();
 }
 
 SequencePtr AnimationManager::newSequence() {
@@ -168,8 +164,8 @@ void AnimationManager::shakeObjectSafe(SceneObject* target, int id) {
     auto finish = [this, id] {
         if (resetSelectedAction) {
             resetSelectedAction(id);
-        } else if (GlobalManager::instance && GlobalManager::instance->letterControl) {
-            GlobalManager::instance->letterControl->resetSelectedStringSafe(id);
+        } else if (GlobalManager::instance) {
+            GlobalManager::instance->get<LetterControl>().resetSelectedStringSafe(id);
         }
     };
     // Should the word's label go away mid-shake, the reset still has to happen.

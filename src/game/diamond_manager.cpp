@@ -20,8 +20,8 @@ void DiamondManager::readFields(FieldReader& f) {
 
 void DiamondManager::showBalance() {
     GlobalManager* gm = GlobalManager::instance;
-    if (!gm || !gm->permData) return;
-    const std::string text = std::to_string(gm->permData->diamonds);
+    if (!gm) return;
+    const std::string text = std::to_string(gm->get<PermData>().diamonds);
     for (SceneObject* bar : {gameDiamondBar, mainDiamondBar}) {
         if (!bar) continue;
         if (auto* label = bar->getComponentInChildren<Label>()) label->setText(text);
@@ -34,30 +34,29 @@ void DiamondManager::initDiamonds() {
 
 void DiamondManager::increaseDiamond(int amount) {
     GlobalManager* gm = GlobalManager::instance;
-    if (!gm || !gm->permData) return;
+    if (!gm) return;
     if (amount < 0) {
         Log::warn("DiamondManager: a reward of " + std::to_string(amount) + " diamonds is ignored");
         return;
     }
-    int& balance = gm->permData->diamonds;
+    int& balance = gm->get<PermData>().diamonds;
     balance = balance > INT_MAX - amount ? INT_MAX : balance + amount;
-    gm->permData->savePermData();
+    gm->get<PermData>().savePermData();
     showBalance();
-    if (gm->animationManager && gameDiamondBar)
-        gm->animationManager->zoomShakeAnim(gameDiamondBar, 1.2f);
+    if (gameDiamondBar) gm->get<AnimationManager>().zoomShakeAnim(gameDiamondBar, 1.2f);
 }
 
 void DiamondManager::decreaseDiamond(int amount) {
     GlobalManager* gm = GlobalManager::instance;
-    if (!gm || !gm->permData) return;
-    int& balance = gm->permData->diamonds;
+    if (!gm) return;
+    int& balance = gm->get<PermData>().diamonds;
     if (amount < 0 || amount > balance) {
         Log::warn("DiamondManager: a charge of " + std::to_string(amount) +
                   " diamonds on a balance of " + std::to_string(balance) + " is refused");
         return;
     }
     balance -= amount;
-    gm->permData->savePermData();
+    gm->get<PermData>().savePermData();
     showBalance();
 }
 

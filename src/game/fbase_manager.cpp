@@ -141,7 +141,7 @@ void FBaseManager::FetchComplete(RemoteFetchOutcome fetchTask) {
                 Log::debug(" Last Fetch Date: " + timeText(info.fetchTime));
                 Log::debug("Remote data loaded and ready.");
                 if (GlobalManager* gm = GlobalManager::instance)
-                    refreshButterflyText(gm->butterflyManager);
+                    refreshButterflyText(gm->find<ButterflyManager>());
                 break;
         }
     });

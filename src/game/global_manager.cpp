@@ -51,7 +51,7 @@ namespace qm {
 GlobalManager* GlobalManager::instance = nullptr;
 
 void GlobalManager::logEvent(const std::string& name) {
-    if (eventController) eventController->logEvent(name);
+    get<EventController>().logEvent(name);
 }
 
 void GlobalManager::readFields(FieldReader& f) {
@@ -138,9 +138,7 @@ void GlobalManager::readFields(FieldReader& f) {
 void GlobalManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "startGame", [this] { startGame(); });
     h.add(*this, "mainMenu", [this] { mainMenu(); });
-    h.add(*this, "soundSet", [this] {
-        if (permData) permData->soundSet();
-    });
+    h.add(*this, "soundSet", [this] { get<PermData>().soundSet(); });
     h.add(*this, "haneScreenLeft", [this] { haneScreenLeft(); });
     h.add(*this, "haneScreenRight", [this] { haneScreenRight(); });
     registerFlowHandlers(h);
@@ -160,69 +158,48 @@ void GlobalManager::awake() {
     touchedLetter = nullptr;
 }
 
+const ManagerTable& GlobalManager::managers() const {
+    static const ManagerTable none;
+    return attached() && object().scene() ? scene().managers() : none;
+}
+
 void GlobalManager::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
 void GlobalManager::start() {
     if (duplicate_) return;
-    SceneObject& o = object();
-    // The managers come from the scene's table (see readFields).
-    const ManagerTable& m = scene().managers();
-    animationManager = m.find<AnimationManager>();
-    levelManager = m.find<LevelManager>();
-    questionBase = m.find<QuestionBase>();
-    permData = m.find<PermData>();
-    letterControl = m.find<LetterControl>();
-    ipucuManager = m.find<IpucuManager>();
-    diamondManager = m.find<DiamondManager>();
-    adsManager = m.find<AdsManager>();
-    admostManager = m.find<AdmostManager>();
-    giftManager = m.find<GiftManager>();
-    networkManager = m.find<NetworkManager>();
-    gameButtonManager = m.find<GameButtonsManager>();
-    inboxManager = m.find<InboxManager>();
-    bilgiDeposuManager = m.find<BilgiDeposuManager>();
-    privateAdsManager = m.find<PrivateAdsManager>();
-    if (!privateAdsManager) {
-        privateAdsManager = &o.addComponent<PrivateAdsManager>();
-        privateAdsManager->setEnabled(false);
-        privateAdsManager->state = PrivateAdsManager::DO_NOTHING;
+    // Without its own switch the private-ad manager is there but does nothing.
+    if (!find<PrivateAdsManager>()) {
+        auto& privateAds = object().addComponent<PrivateAdsManager>();
+        privateAds.setEnabled(false);
+        privateAds.state = PrivateAdsManager::DO_NOTHING;
     }
-    countdownManager = m.find<CountdownManager>();
-    localNotificationManager = m.find<LocalNotificationManager>();
-    rankManager = m.find<RankManager>();
-    scoreManager = m.find<ScoreManager>();
-    butterflyManager = m.find<ButterflyManager>();
-    diamondTimer = m.find<DiamondTimer>();
-    dailyPuzzleManager = m.find<DailyPuzzleManager>();
-    umpManager = m.find<UMPManager>();
-    eventController = m.find<EventController>();
-    fbaseManager = m.find<FBaseManager>();
 
     setInterval = 10;
     if (gameAreaCanvas) {
         ipucuButton = gameAreaCanvas->findPath("gamebuttons/ipucubutton/ipucu");
         adButton = gameAreaCanvas->findPath("gamebuttons/ingameadbutton/adback/ad");
     }
-    if (!permData || !questionBase) {
+    // Only a controller added by hand, outside a scene file, can lack them.
+    if (!find<PermData>() || !find<QuestionBase>()) {
         Log::error(
             "GlobalManager: the controller lacks PermData or QuestionBase; the game cannot start");
         return;
     }
-    permData->initPermData();
-    permData->increaseAndSaveSessionStarted(1);
-    if (!permData->loadQuestions()) {
+    get<PermData>().initPermData();
+    get<PermData>().increaseAndSaveSessionStarted(1);
+    if (!get<PermData>().loadQuestions()) {
         // Without content there is nothing to play: stay on the loading panel with a message.
         Log::error("GlobalManager: no puzzle content could be loaded; the game cannot start");
         contentMissing_ = true;
         if (loaderPanel) loaderPanel->setActive(true);
         return;
     }
-    if (diamondManager) diamondManager->initDiamonds();
-    permData->checkSoundsCurrentState();
-    if (scoreManager) scoreManager->refreshScoreText();
-    permData->rateUsClicked = permData->rateus == 1;
+    get<DiamondManager>().initDiamonds();
+    get<PermData>().checkSoundsCurrentState();
+    get<ScoreManager>().refreshScoreText();
+    get<PermData>().rateUsClicked = get<PermData>().rateus == 1;
     setLevelText();
     initHaneScreen();
     startUp();
@@ -231,11 +208,7 @@ void GlobalManager::start() {
 void GlobalManager::startUp() {
     if (loaderPanel) loaderPanel->setActive(true);
     // The consent step ends in afterUMP whichever way it goes.
-    if (umpManager) {
-        umpManager->startConsent();
-    } else {
-        afterUMP();
-    }
+    get<UMPManager>().startConsent();
 }
 
 TaskHandle GlobalManager::WaitAndDo(float seconds, std::function<void()> action) {
@@ -247,62 +220,55 @@ void GlobalManager::afterUMP() {
     afterUmpDone_ = true;
     logFailure("afterUMP: ", [&] {
         Log::debug("*** UMP PASSED!");
-        if (fbaseManager) fbaseManager->initFB();
+        get<FBaseManager>().initFB();
         Log::debug("*** Startup2 starting");
         WaitAndDo(0.5f, [this] { startUp2(); });
         Log::debug("*** Startup2 Fin");
-        if (animationManager && loader) animationManager->fillSlider(loader, 3.9f);
+        if (loader) get<AnimationManager>().fillSlider(loader, 3.9f);
     });
     Log::debug("*** Slider");
-    WaitAndDo(0.5f, [this] {
-        if (admostManager) admostManager->init();
-    });
-    WaitAndDo(3.f, [this] {
-        if (giftManager) giftManager->setData();
-    });
+    WaitAndDo(0.5f, [this] { get<AdmostManager>().init(); });
+    WaitAndDo(3.f, [this] { get<GiftManager>().setData(); });
     WaitAndDo(4.f, [this] {
         if (loaderPanel) loaderPanel->setActive(false);
-        if (localNotificationManager) localNotificationManager->requestPermission();
+        get<LocalNotificationManager>().requestPermission();
     });
 }
 
 void GlobalManager::startUp2() {
     mainMenu();
     ignoreFailure([&] {
-        if (giftManager) {
-            giftManager->hideInGameDiamondArea();
-            giftManager->hideVideoDiamondArea();
-        }
+        get<GiftManager>().hideInGameDiamondArea();
+        get<GiftManager>().hideVideoDiamondArea();
     });
     logFailure("setHaneText Err: ", [&] {
-        if (levelManager) levelManager->setHaneText();
+        get<LevelManager>().setHaneText();
         calculateProgressBar(0);
     });
-    if (dailyPuzzleManager) {
-        dailyPuzzleManager->initData();
-        dailyPuzzleManager->dailyPuzzleActivated = false;
-        dailyPuzzleManager->checkButtonAlert();
-    }
+    get<DailyPuzzleManager>().initData();
+    get<DailyPuzzleManager>().dailyPuzzleActivated = false;
+    get<DailyPuzzleManager>().checkButtonAlert();
     mainModifier();
-    permData->setInterstitialTime();
+    get<PermData>().setInterstitialTime();
 }
 
 bool GlobalManager::dailyActive() const {
-    return dailyPuzzleManager && dailyPuzzleManager->dailyPuzzleActivated;
+    // A scene without the daily puzzle has no daily mode.
+    const DailyPuzzleManager* daily = find<DailyPuzzleManager>();
+    return daily && daily->dailyPuzzleActivated;
 }
 
 void GlobalManager::mainMenu() {
-    if (!permData || !questionBase) return;
-    if (dailyPuzzleManager) dailyPuzzleManager->dailyPuzzleActivated = false;
-    if (scoreManager) scoreManager->updateScore(true);
+    get<DailyPuzzleManager>().dailyPuzzleActivated = false;
+    get<ScoreManager>().updateScore(true);
     setLevelText();
-    int house = permData->currentLevelNo;
+    int house = get<PermData>().currentLevelNo;
     SceneObject* info =
         mainmenuAreaCanvas ? mainmenuAreaCanvas->findPath("main/haneinfo") : nullptr;
     if (info) {
         SceneObject* img = info->findChild("haneimg");
         SceneObject* name = info->findChild("hanename");
-        std::string houseName = levelManager ? levelManager->getCurrentHaneText() : std::string();
+        std::string houseName = get<LevelManager>().getCurrentHaneText();
         const std::vector<std::string>& pictures = house <= 20 ? haneImgs : haneImgs2;
         size_t at = static_cast<size_t>(house <= 20 ? house - 1 : house - 21);
         if (img && at < pictures.size()) {
@@ -317,27 +283,25 @@ void GlobalManager::mainMenu() {
             if (auto* label = data->getComponent<Label>()) {
                 int count = 0;
                 logFailure("mainMenu: ",
-                           [&] { count = questionBase->getCurrentSetQuestionCount(); });
-                label->setText(std::to_string(std::int64_t{permData->currentQuestionIndex} + 1) +
-                               "/" + std::to_string(count));
+                           [&] { count = get<QuestionBase>().getCurrentSetQuestionCount(); });
+                label->setText(
+                    std::to_string(std::int64_t{get<PermData>().currentQuestionIndex} + 1) + "/" +
+                    std::to_string(count));
             }
         }
     }
-    if (networkManager) networkManager->startUp();
-    if (inboxManager) inboxManager->initList();
-    if (bilgiDeposuManager) bilgiDeposuManager->initList();
+    get<NetworkManager>().startUp();
+    get<InboxManager>().initList();
+    get<BilgiDeposuManager>().initList();
     if (mainmenuAreaCanvas) mainmenuAreaCanvas->setActive(true);
     if (letterAreaCanvas) letterAreaCanvas->setActive(false);
     if (menuAreaCanvas) menuAreaCanvas->setActive(false);
-    ignoreFailure([&] {
-        if (admostManager) admostManager->hideBanner();
-    });
+    ignoreFailure([&] { get<AdmostManager>().hideBanner(); });
 }
 
 void GlobalManager::mainModifier() {
     ignoreFailure([&] {
-        if (!permData) return;
-        std::string caption = LanguageManager::getLevel(permData->currentLevelNo);
+        std::string caption = LanguageManager::getLevel(get<PermData>().currentLevelNo);
         if (levelText) levelText->setText(caption);
         if (levelText2) levelText2->setText(caption);
         auto show = [](SceneObject* o, bool on) {
@@ -345,7 +309,8 @@ void GlobalManager::mainModifier() {
         };
         if (RemoteDataManager::getData("newmain") == 1) {
             show(oldStartButton, false);
-            bool early = permData->currentLevelNo < RemoteDataManager::getData("newmainstart");
+            bool early =
+                get<PermData>().currentLevelNo < RemoteDataManager::getData("newmainstart");
             show(singleStartButton, early);
             show(multiStartButton, !early);
             show(dailyPuzzleButton, !early);
@@ -359,74 +324,68 @@ void GlobalManager::mainModifier() {
 }
 
 void GlobalManager::startGame() {
-    if (!permData || !questionBase || contentMissing_) return;
-    if (butterflyManager) butterflyManager->resetCounter();
-    if (diamondTimer) diamondTimer->startProcess();
-    if (animationManager) animationManager->startupHaneSetter();
+    if (contentMissing_) return;
+    get<ButterflyManager>().resetCounter();
+    get<DiamondTimer>().startProcess();
+    get<AnimationManager>().startupHaneSetter();
     if (mainmenuAreaCanvas) mainmenuAreaCanvas->setActive(false);
     if (gameAreaCanvas) gameAreaCanvas->setActive(true);
     if (letterAreaCanvas) letterAreaCanvas->setActive(true);
     if (menuAreaCanvas) menuAreaCanvas->setActive(true);
-    ignoreFailure([&] {
-        if (giftManager) giftManager->hideInGameDiamondArea();
-    });
+    ignoreFailure([&] { get<GiftManager>().hideInGameDiamondArea(); });
     initLevel();
-    if (levelManager) {
-        levelManager->setHaneText();
-        levelManager->setAnswerBoxAreaDefault();
-    }
-    if (animationManager) animationManager->showPaletLetters();
-    if (giftManager) giftManager->startGiftProcess();
+    get<LevelManager>().setHaneText();
+    get<LevelManager>().setAnswerBoxAreaDefault();
+    get<AnimationManager>().showPaletLetters();
+    get<GiftManager>().startGiftProcess();
     calculateProgressBar(0);
     if (progressBarEffect) progressBarEffect->setActive(false);
-    if (permData->currentQuestionNo == 1) {
+    if (get<PermData>().currentQuestionNo == 1) {
         ignoreFailure([&] {
             std::string prefix = language_rules::scenePrefix(engine());
             logEvent("level_start_" + (prefix.empty() ? std::string("TR") : prefix) + "_001");
         });
     }
-    if (admostManager) admostManager->showBanner();
+    get<AdmostManager>().showBanner();
 }
 
 void GlobalManager::initLevel() {
     if (gameGiftArea) gameGiftArea->setActive(!dailyActive());
-    logFailure("initLevel: the question cannot be laid out: ", [&] {
-        if (levelManager) levelManager->initLevel();
-    });
-    if (ipucuManager) ipucuManager->initIpucu();
+    logFailure("initLevel: the question cannot be laid out: ",
+               [&] { get<LevelManager>().initLevel(); });
+    get<IpucuManager>().initIpucu();
     actionAllowed = true;
     shuffleAllowed = true;
     resetTimer();
     timer();
-    if (scoreManager) scoreManager->refreshAndStartlevelPointTimer();
-    if (butterflyManager) butterflyManager->startProcess();
-    if (diamondTimer) diamondTimer->nextLevelAction();
+    get<ScoreManager>().refreshAndStartlevelPointTimer();
+    get<ButterflyManager>().startProcess();
+    get<DiamondTimer>().nextLevelAction();
 }
 
 void GlobalManager::setLevelText() {
-    if (!levelInfo || !permData || !questionBase) return;
+    if (!levelInfo) return;
     logFailure("Err : ", [&] {
         if (dailyActive()) {
-            levelInfo->setText(std::to_string(dailyPuzzleManager->currentQuestion) + "/" +
-                               std::to_string(dailyPuzzleManager->getSetQuestionCount()));
+            levelInfo->setText(std::to_string(get<DailyPuzzleManager>().currentQuestion) + "/" +
+                               std::to_string(get<DailyPuzzleManager>().getSetQuestionCount()));
             return;
         }
-        levelInfo->setText(std::to_string(std::int64_t{permData->currentQuestionIndex} + 1) + "/" +
-                           std::to_string(questionBase->getCurrentSetQuestionCount()));
+        levelInfo->setText(std::to_string(std::int64_t{get<PermData>().currentQuestionIndex} + 1) +
+                           "/" + std::to_string(get<QuestionBase>().getCurrentSetQuestionCount()));
     });
 }
 
 void GlobalManager::calculateProgressBar(int nextVal) {
     logFailure("Hata: calculateProgressBar ", [&] {
-        if (!permData || !questionBase) return;
         float value = 1.f;
         if (dailyActive()) {
-            value = static_cast<float>(dailyPuzzleManager->currentQuestion) /
-                    static_cast<float>(dailyPuzzleManager->getSetQuestionCount());
-        } else if (permData->gameFinished != 1) {
-            int count = questionBase->getCurrentSetQuestionCount();
+            value = static_cast<float>(get<DailyPuzzleManager>().currentQuestion) /
+                    static_cast<float>(get<DailyPuzzleManager>().getSetQuestionCount());
+        } else if (get<PermData>().gameFinished != 1) {
+            int count = get<QuestionBase>().getCurrentSetQuestionCount();
             // In 64 bits: a stored index near the int limit must not wrap the sum.
-            const double done = static_cast<double>(nextVal) + permData->currentQuestionIndex;
+            const double done = static_cast<double>(nextVal) + get<PermData>().currentQuestionIndex;
             value = count > 0 ? static_cast<float>(std::clamp(done / count, 0.0, 1.0)) : 0.f;
         }
         if (progressBarSlider) progressBarSlider->setValue(value);
@@ -449,7 +408,7 @@ std::string GlobalManager::numberFormatter(int val) {
 }
 
 bool GlobalManager::soundsOn() const {
-    return permData && permData->sounds == 1;
+    return get<PermData>().sounds == 1;
 }
 
 void GlobalManager::playSound(AudioSource* source) {

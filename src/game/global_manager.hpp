@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/component.hpp"
+#include "engine/scene/manager_table.hpp"
 #include "engine/time/scheduler.hpp"
 
 namespace qm {
@@ -61,32 +62,20 @@ class GlobalManager : public Component {
     void start() override;
     void onDestroy() override;
 
-    // --- managers, looked up at scene start ---
-    AnimationManager* animationManager = nullptr;
-    LevelManager* levelManager = nullptr;
-    QuestionBase* questionBase = nullptr;
-    PermData* permData = nullptr;
-    LetterControl* letterControl = nullptr;
-    IpucuManager* ipucuManager = nullptr;
-    DiamondManager* diamondManager = nullptr;
-    AdsManager* adsManager = nullptr;
-    AdmostManager* admostManager = nullptr;
-    GiftManager* giftManager = nullptr;
-    NetworkManager* networkManager = nullptr;
-    GameButtonsManager* gameButtonManager = nullptr;
-    InboxManager* inboxManager = nullptr;
-    BilgiDeposuManager* bilgiDeposuManager = nullptr;
-    PrivateAdsManager* privateAdsManager = nullptr;
-    CountdownManager* countdownManager = nullptr;
-    LocalNotificationManager* localNotificationManager = nullptr;
-    RankManager* rankManager = nullptr;
-    ScoreManager* scoreManager = nullptr;
-    ButterflyManager* butterflyManager = nullptr;
-    DiamondTimer* diamondTimer = nullptr;
-    UMPManager* umpManager = nullptr;
-    EventController* eventController = nullptr;
-    DailyPuzzleManager* dailyPuzzleManager = nullptr;
-    FBaseManager* fbaseManager = nullptr;
+    // --- managers: the scene's table, by type ---
+    // The scene file of a controller does not load without the managers it calls (readFields),
+    // so get always finds them in the game; a controller built by hand outside a full scene
+    // throws MissingManager, naming the one it lacks.
+    template <class T>
+    T& get() const {
+        return managers().get<T>();
+    }
+    // The manager, or nullptr when the scene has none of that type.
+    template <class T>
+    T* find() const {
+        return managers().find<T>();
+    }
+    const ManagerTable& managers() const;
 
     // --- state ---
     int currentState = STATE_GAMING;

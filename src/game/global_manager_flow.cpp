@@ -91,26 +91,24 @@ void GlobalManager::stopSound(AudioSource* source) {
 }
 
 bool GlobalManager::randomMode() const {
-    return permData && permData->gameFinished == 1;
+    return get<PermData>().gameFinished == 1;
 }
 
 // Questions after the one on screen; 0 (logged) when the house is not in the content, so the
 // flow treats a broken house as finished and moves on instead of stalling.
 int GlobalManager::questionLeftNow() const {
-    if (!permData || !questionBase) return 0;
     int left = 0;
     logFailure("the questions left cannot be counted: ", [&] {
-        left =
-            questionBase->getQuestionLeft(permData->currentLevelNo, permData->currentQuestionIndex);
+        left = get<QuestionBase>().getQuestionLeft(get<PermData>().currentLevelNo,
+                                                   get<PermData>().currentQuestionIndex);
     });
     return left;
 }
 
 int GlobalManager::nextPlayableHouse(int house) const {
-    if (!questionBase) return 0;
-    const int last = lastHouseNumber(*questionBase);
+    const int last = lastHouseNumber(get<QuestionBase>());
     for (int n = house + 1; n <= last; ++n) {
-        const std::vector<Question>* list = houseList(*questionBase, n);
+        const std::vector<Question>* list = houseList(get<QuestionBase>(), n);
         if (list && !list->empty()) return n;
         Log::error("house " + std::to_string(n) +
                    (list ? " has no questions" : " is missing from the content") +
@@ -120,9 +118,8 @@ int GlobalManager::nextPlayableHouse(int house) const {
 }
 
 int GlobalManager::prevPlayableHouse(int house) const {
-    if (!questionBase) return 0;
     for (int n = house - 1; n >= 1; --n) {
-        const std::vector<Question>* list = houseList(*questionBase, n);
+        const std::vector<Question>* list = houseList(get<QuestionBase>(), n);
         if (list && !list->empty()) return n;
         Log::error("house " + std::to_string(n) +
                    (list ? " has no questions" : " is missing from the content") +
@@ -134,11 +131,9 @@ int GlobalManager::prevPlayableHouse(int house) const {
 SceneObject* GlobalManager::haneArea(int which) const {
     SceneObject* field = nullptr;
     const char* name = "haneFinishArea";
-    if (animationManager) {
-        field = which == 1   ? animationManager->haneFinishArea
-                : which == 2 ? animationManager->haneFinishArea2
-                             : animationManager->haneFinishArea3;
-    }
+    field = which == 1   ? get<AnimationManager>().haneFinishArea
+            : which == 2 ? get<AnimationManager>().haneFinishArea2
+                         : get<AnimationManager>().haneFinishArea3;
     if (which == 2) name = "haneFinishArea2";
     if (which == 3) name = "haneFinishArea3";
     return field ? field : scene().findByName(name);
@@ -154,23 +149,22 @@ void GlobalManager::logQuestionEvent() {
     logFailure(Log::Level::Debug, "***FirebaseLog err: ", [&] {
         std::string code = language_rules::storedCode(engine());
         if (code.empty()) code = "NO";
-        logEvent("level_" + code + "_" + std::to_string(permData->currentQuestionNo));
+        logEvent("level_" + code + "_" + std::to_string(get<PermData>().currentQuestionNo));
     });
 }
 
 void GlobalManager::requestCloudSave() {
     ++cloudSaveRequests;
     // Only a device with an account sends its progress.
-    if (!permData || !permData->email || !permData->password) return;
+    if (!get<PermData>().email || !get<PermData>().password) return;
     if (GameDataNetwork* net = GameDataNetwork::find(scene()))
-        net->updateServer(*permData->email, *permData->password);
+        net->updateServer(*get<PermData>().email, *get<PermData>().password);
 }
 
 // ---------------------------------------------------------------------------------------------
 // After a right answer
 
 void GlobalManager::nextLevel() {
-    if (!permData || !questionBase) return;
     calculateProgressBar(1);
     show(progressBarEffect, false);
     flashQuestionNumber();
@@ -179,10 +173,10 @@ void GlobalManager::nextLevel() {
     ++remoteSaveCounter;
     if (remoteSaveCounter % 3 == 0) requestCloudSave();
 
-    if (animationManager) animationManager->showAll();
+    get<AnimationManager>().showAll();
     actionAllowed = true;
-    if (letterControl && letterControl->selectedArea) {
-        if (auto* layout = letterControl->selectedArea->getComponent<LayoutGroup>())
+    if (get<LetterControl>().selectedArea) {
+        if (auto* layout = get<LetterControl>().selectedArea->getComponent<LayoutGroup>())
             layout->setEnabled(true);
     }
 
@@ -191,7 +185,7 @@ void GlobalManager::nextLevel() {
 
     if (dailyActive()) {
         Log::debug("*****BURDA");
-        if (dailyPuzzleManager->isDayFinish() || dailyPuzzleManager->isSetFinish()) {
+        if (get<DailyPuzzleManager>().isDayFinish() || get<DailyPuzzleManager>().isSetFinish()) {
             dailyPuzzleSetFinished();
             return;
         }
@@ -206,23 +200,21 @@ void GlobalManager::nextLevel() {
             haneFinish();
             return;
         }
-        if (!leavingPlay_ && permData->currentQuestionIndex != 0 && setInterval > 0 &&
-            permData->currentQuestionIndex % setInterval == 0) {
+        if (!leavingPlay_ && get<PermData>().currentQuestionIndex != 0 && setInterval > 0 &&
+            get<PermData>().currentQuestionIndex % setInterval == 0) {
             setAction();
             return;
         }
     }
-    if (admostManager) {
-        admostManager->requestInterstitialWithCheck();
-        admostManager->showInterstitialWithCheck();
-    }
+    get<AdmostManager>().requestInterstitialWithCheck();
+    get<AdmostManager>().showInterstitialWithCheck();
     goNext();
 }
 
 void GlobalManager::flashQuestionNumber() {
     if (randomMode()) return;
     levelFlash_.stop();
-    Label* caption = levelManager ? levelManager->haneText : nullptr;
+    Label* caption = get<LevelManager>().haneText;
     levelFlash_ = WaitAndDo(0.f, [this, caption] {
         Log::debug("WAIT AND RUN SHOW LEVEL ACTION!");
         if (caption) caption->object().setActive(false);
@@ -235,45 +227,42 @@ void GlobalManager::flashQuestionNumber() {
 }
 
 void GlobalManager::goNext() {
-    if (!permData || !questionBase) return;
     show(gameGiftArea, true);
-    if (admostManager) admostManager->showBanner();
-    if (giftManager) giftManager->nextQuestionAction();
+    get<AdmostManager>().showBanner();
+    get<GiftManager>().nextQuestionAction();
     stopSound(clapsSound);
 
     if (dailyActive()) {
-        dailyPuzzleManager->nextQuestion();
+        get<DailyPuzzleManager>().nextQuestion();
         setLevelText();
     } else if (!randomMode()) {
-        permData->currentQuestionNo = addSaturating(permData->currentQuestionNo, 1);
-        permData->currentQuestionIndex = addSaturating(permData->currentQuestionIndex, 1);
+        get<PermData>().currentQuestionNo = addSaturating(get<PermData>().currentQuestionNo, 1);
+        get<PermData>().currentQuestionIndex =
+            addSaturating(get<PermData>().currentQuestionIndex, 1);
         logQuestionEvent();
-        if (eventController) eventController->trackLevel(permData->currentQuestionNo);
+        get<EventController>().trackLevel(get<PermData>().currentQuestionNo);
         setLevelText();
         if (!leavingPlay_) rateUsPopup();
     }
     showNextQuestion();
-    permData->savePermData();
+    get<PermData>().savePermData();
 }
 
 void GlobalManager::showNextQuestion() {
     initLevel();
-    if (levelManager) levelManager->setAnswerBoxAreaDefault();
-    if (animationManager) {
-        animationManager->showAnswerBoxes();
-        animationManager->showPaletLetters();
-    }
+    get<LevelManager>().setAnswerBoxAreaDefault();
+    get<AnimationManager>().showAnswerBoxes();
+    get<AnimationManager>().showPaletLetters();
 }
 
 void GlobalManager::rateUsPopup() {
     logFailure(Log::Level::Debug, "rateUsPopup: ", [&] {
-        if (!permData) return;
-        Log::debug("sessionStart " + std::to_string(permData->sessionStart));
-        const int no = permData->currentQuestionNo;
+        Log::debug("sessionStart " + std::to_string(get<PermData>().sessionStart));
+        const int no = get<PermData>().currentQuestionNo;
         const bool due = no == RemoteDataManager::getData("RateScreenShowLevelAndroid1") ||
                          no == RemoteDataManager::getData("RateScreenShowLevelAndroid2") ||
                          no == RemoteDataManager::getData("RateScreenShowLevelAndroid3");
-        if (!due || permData->rateUsClicked) return;
+        if (!due || get<PermData>().rateUsClicked) return;
         SceneObject* panel = scene().findByName("rateUsPanel");
         if (!panel) {
             Log::debug("rateUsPopup: the scene has no rate-us panel");
@@ -343,29 +332,25 @@ void GlobalManager::endSetCounterClose() {
 
 void GlobalManager::haneFinish() {
     if (gameGiftArea && gameGiftArea->activeSelf()) gameGiftArea->setActive(false);
-    if (admostManager) admostManager->hideBanner();
+    get<AdmostManager>().hideBanner();
     playSound(haneEndSound);
-    SequencePtr seq = animationManager ? animationManager->hideAll() : nullptr;
+    SequencePtr seq = get<AnimationManager>().hideAll();
     whenDone(seq, [this] {
         show(haneArea(2), false);
         SceneObject* done = haneArea(1);
-        if (done)
-            setChildLabel(done, "hane",
-                          levelManager ? levelManager->getCurrentHaneText() : std::string());
+        if (done) setChildLabel(done, "hane", get<LevelManager>().getCurrentHaneText());
         show(done, true);
         show(fireworksPanel, true);
     });
 }
 
 void GlobalManager::haneFinish2() {
-    if (!permData || !questionBase || haneChangeRunning_) return;
-    const int house = permData->currentLevelNo;
+    if (haneChangeRunning_) return;
+    const int house = get<PermData>().currentLevelNo;
     const int next = nextPlayableHouse(house);
     if (next > 0) {
         SceneObject* panel = haneArea(next <= LevelManager::kHouseCount ? 2 : 3);
-        if (panel)
-            setChildLabel(panel, "hane",
-                          levelManager ? levelManager->haneName(next) : std::string());
+        if (panel) setChildLabel(panel, "hane", get<LevelManager>().haneName(next));
         show(haneArea(1), false);
         show(panel, true);
         haneChangeRunning_ = true;
@@ -376,11 +361,7 @@ void GlobalManager::haneFinish2() {
             goNextHane();
             show(shuffleButton, true);
         };
-        if (animationManager) {
-            animationManager->nextHaneAction(then);
-        } else {
-            then();
-        }
+        get<AnimationManager>().nextHaneAction(then);
         return;
     }
     // The last house is done: from now on the store serves random questions.
@@ -388,25 +369,24 @@ void GlobalManager::haneFinish2() {
     playSound(clapsSoundLoop);
     show(fireworksPanel, true);
     show(finishPanel, true);
-    permData->setGameFinished();
+    get<PermData>().setGameFinished();
 }
 
 void GlobalManager::goNextHane() {
-    if (!permData || !questionBase) return;
-    const int next = nextPlayableHouse(permData->currentLevelNo);
+    const int next = nextPlayableHouse(get<PermData>().currentLevelNo);
     if (next <= 0) {
         Log::error("goNextHane: no house with questions follows house " +
-                   std::to_string(permData->currentLevelNo) + "; the position stays");
+                   std::to_string(get<PermData>().currentLevelNo) + "; the position stays");
         return;
     }
-    if (giftManager) giftManager->nextQuestionAction();
-    if (admostManager) admostManager->showBanner();
+    get<GiftManager>().nextQuestionAction();
+    get<AdmostManager>().showBanner();
     stopSound(haneEndSound);
-    if (animationManager) animationManager->showAll();
+    get<AnimationManager>().showAll();
 
-    permData->currentLevelNo = next;
-    permData->currentQuestionNo = addSaturating(permData->currentQuestionNo, 1);
-    permData->currentQuestionIndex = 0;
+    get<PermData>().currentLevelNo = next;
+    get<PermData>().currentQuestionNo = addSaturating(get<PermData>().currentQuestionNo, 1);
+    get<PermData>().currentQuestionIndex = 0;
     openHouse();
 
     const std::string prefix = language_rules::scenePrefix(engine());
@@ -424,14 +404,11 @@ void GlobalManager::goNextHane() {
 }
 
 void GlobalManager::settleAnswerFlow() {
-    if (!permData || !questionBase) return;
     leavingPlay_ = true;
     logFailure("settleAnswerFlow: ", [&] {
-        if (animationManager) {
-            animationManager->finishShuffle();
-            // Its end runs nextLevel, which moves on quietly now.
-            animationManager->finishLetterFlight();
-        }
+        get<AnimationManager>().finishShuffle();
+        // Its end runs nextLevel, which moves on quietly now.
+        get<AnimationManager>().finishLetterFlight();
         // The set panel's countdown would move on behind the menu.
         if ((endOfSetPanel && endOfSetPanel->activeSelf()) || setActionCountdown.active())
             endSetCounterClose();
@@ -442,15 +419,15 @@ void GlobalManager::settleAnswerFlow() {
 // The house is done while the player leaves: into the next house without its panels, stored
 // at once since no later answer of this visit will store it.
 void GlobalManager::quietHouseChange() {
-    const int next = nextPlayableHouse(permData->currentLevelNo);
+    const int next = nextPlayableHouse(get<PermData>().currentLevelNo);
     if (next <= 0) {
-        permData->setGameFinished();
+        get<PermData>().setGameFinished();
         return;
     }
-    if (giftManager) giftManager->nextQuestionAction();
-    permData->currentLevelNo = next;
-    permData->currentQuestionNo = addSaturating(permData->currentQuestionNo, 1);
-    permData->currentQuestionIndex = 0;
+    get<GiftManager>().nextQuestionAction();
+    get<PermData>().currentLevelNo = next;
+    get<PermData>().currentQuestionNo = addSaturating(get<PermData>().currentQuestionNo, 1);
+    get<PermData>().currentQuestionIndex = 0;
     logFailure(Log::Level::Debug, "***FirebaseLog err: ", [&] {
         logEvent("hane_" + language_rules::scenePrefix(engine()) + "_" + std::to_string(next));
         logEvent("trg_hane_" + std::to_string(next));
@@ -458,38 +435,38 @@ void GlobalManager::quietHouseChange() {
     logQuestionEvent();
     openHouse();
     calculateProgressBar(0);
-    permData->savePermData();
+    get<PermData>().savePermData();
 }
 
 void GlobalManager::openHouse() {
     setLevelText();
-    if (levelManager) levelManager->setHaneText();
+    get<LevelManager>().setHaneText();
     initLevel();
-    if (levelManager) levelManager->setAnswerBoxAreaDefault();
-    if (animationManager) animationManager->showAnswerBoxes();
+    get<LevelManager>().setAnswerBoxAreaDefault();
+    get<AnimationManager>().showAnswerBoxes();
 }
 
 void GlobalManager::goPrevHane() {
-    if (!permData || !questionBase) return;
-    if (giftManager) giftManager->nextQuestionAction();
-    if (admostManager) admostManager->showBanner();
+    get<GiftManager>().nextQuestionAction();
+    get<AdmostManager>().showBanner();
     stopSound(haneEndSound);
-    if (animationManager) animationManager->showAll();
-    if (permData->currentLevelNo > 1) {
-        const int prev = prevPlayableHouse(permData->currentLevelNo);
+    get<AnimationManager>().showAll();
+    if (get<PermData>().currentLevelNo > 1) {
+        const int prev = prevPlayableHouse(get<PermData>().currentLevelNo);
         if (prev > 0) {
-            permData->currentLevelNo = prev;
-            permData->currentQuestionIndex = 0;
-            permData->currentQuestionNo = addSaturating(permData->currentQuestionNo, -1);
+            get<PermData>().currentLevelNo = prev;
+            get<PermData>().currentQuestionIndex = 0;
+            get<PermData>().currentQuestionNo =
+                addSaturating(get<PermData>().currentQuestionNo, -1);
         } else {
             Log::error("goPrevHane: no house with questions comes before house " +
-                       std::to_string(permData->currentLevelNo) + "; the position stays");
+                       std::to_string(get<PermData>().currentLevelNo) + "; the position stays");
         }
     }
-    if (levelManager) levelManager->setHaneText();
+    get<LevelManager>().setHaneText();
     initLevel();
-    if (levelManager) levelManager->setAnswerBoxAreaDefault();
-    if (animationManager) animationManager->showAnswerBoxes();
+    get<LevelManager>().setAnswerBoxAreaDefault();
+    get<AnimationManager>().showAnswerBoxes();
 }
 
 void GlobalManager::backToMainFromFinishGame() {
@@ -497,21 +474,20 @@ void GlobalManager::backToMainFromFinishGame() {
     stopSound(haneEndSound);
     show(fireworksPanel, false);
     show(finishPanel, false);
-    if (animationManager) animationManager->showAll();
+    get<AnimationManager>().showAll();
     mainMenu();
-    if (levelManager) levelManager->setAnswerBoxAreaDefault();
-    if (animationManager) animationManager->showAnswerBoxes();
+    get<LevelManager>().setAnswerBoxAreaDefault();
+    get<AnimationManager>().showAnswerBoxes();
 }
 
 void GlobalManager::dailyPuzzleSetFinished() {
     if (gameGiftArea && gameGiftArea->activeSelf()) gameGiftArea->setActive(false);
-    if (admostManager) admostManager->hideBanner();
+    get<AdmostManager>().hideBanner();
     playSound(clapsSound);
-    SequencePtr seq = animationManager ? animationManager->hideAll() : nullptr;
+    SequencePtr seq = get<AnimationManager>().hideAll();
     whenDone(seq, [this] {
-        if (!dailyPuzzleManager) return;
-        dailyPuzzleManager->initFinishArea();
-        show(dailyPuzzleManager->setFinishedArea, true);
+        get<DailyPuzzleManager>().initFinishArea();
+        show(get<DailyPuzzleManager>().setFinishedArea, true);
     });
 }
 
@@ -571,13 +547,10 @@ void GlobalManager::notice() {
         if (!askFriendButtonShown) {
             logEvent("share_appear");
             askFriendButtonShown = true;
-            if (animationManager)
-                animationManager->appearFromZeroWithVal(findAskFriendButton(), 0.75f);
+            get<AnimationManager>().appearFromZeroWithVal(findAskFriendButton(), 0.75f);
         }
-        if (animationManager) {
-            animationManager->zoomShakeLongAnim(ipucuButton, 1.2f);
-            animationManager->zoomShakeLongAnim(adButton, 1.2f);
-        }
+        get<AnimationManager>().zoomShakeLongAnim(ipucuButton, 1.2f);
+        get<AnimationManager>().zoomShakeLongAnim(adButton, 1.2f);
     });
     noticePeriod = 10;
 }
@@ -609,7 +582,7 @@ std::vector<std::pair<int, int>> GlobalManager::drawShufflePairs(int count) {
 
 void GlobalManager::shuffle() {
     if (!shuffleAllowed || !actionAllowed) return;
-    SceneObject* palet = levelManager ? levelManager->currentPalet : nullptr;
+    SceneObject* palet = get<LevelManager>().currentPalet;
     if (!palet) return;
     shuffleAllowed = false;
     playSound(shuffleSound);
@@ -617,11 +590,7 @@ void GlobalManager::shuffle() {
     for (auto [a, b] : drawShufflePairs(static_cast<int>(palet->childCount())))
         pairs.emplace_back(palet->child(static_cast<size_t>(a)),
                            palet->child(static_cast<size_t>(b)));
-    if (animationManager) {
-        animationManager->shuffleAnimation(pairs);
-    } else {
-        shuffleAllowed = true;
-    }
+    get<AnimationManager>().shuffleAnimation(pairs);
 }
 
 }  // namespace qm

@@ -57,9 +57,9 @@ void setCardText(SceneObject* card, const char* child, const std::string& text) 
 // The strip moves one card left (-1) or right (+1) from the card it stands nearest to.
 void moveHaneStrip(GlobalManager& gm, int direction) {
     ScrollView* scroll = haneScroll(gm.haneContainer);
-    if (!scroll || !gm.permData || !gm.questionBase) return;
-    const int h = gm.permData->currentLevelNo;
-    const float step = cardStep(h, gm.questionBase->getHaneCount());
+    if (!scroll) return;
+    const int h = gm.get<PermData>().currentLevelNo;
+    const float step = cardStep(h, gm.get<QuestionBase>().getHaneCount());
     const float p = scroll->horizontalNormalizedPosition();
     // Snap first, so a strip dragged a little off a card still moves by whole cards.
     float snapped = 0.f;
@@ -77,12 +77,11 @@ void moveHaneStrip(GlobalManager& gm, int direction) {
 void GlobalManager::initHaneScreen() {
     if (!haneContainer) return;
     for (const auto& card : haneContainer->children()) card->destroy();
-    if (!permData || !questionBase) return;
 
-    const int h = permData->currentLevelNo;
+    const int h = get<PermData>().currentLevelNo;
     Log::debug("moveVal : " + std::to_string(h != 0 ? 1.f / static_cast<float>(h) : 0.f) +
                " permData.currentLevelNo: " + std::to_string(h));
-    const int houses = questionBase->getHaneCount();
+    const int houses = get<QuestionBase>().getHaneCount();
     if (h < 1 || h > houses) {
         Log::error("initHaneScreen: house " + std::to_string(h) + " is not in the content (" +
                    std::to_string(houses) + " houses); the house map stays empty");
@@ -109,7 +108,7 @@ void GlobalManager::initHaneScreen() {
         card->setActive(true);
 
         int count = 0;
-        logFailure("initHaneScreen: ", [&] { count = questionBase->getQuestionCount(k); });
+        logFailure("initHaneScreen: ", [&] { count = get<QuestionBase>().getQuestionCount(k); });
         const std::vector<std::string>& pictures = library ? haneImgs2 : haneImgs;
         const size_t at = static_cast<size_t>(k - first);
         if (SceneObject* img = card->findChild("bulmacaimg")) {
@@ -117,11 +116,9 @@ void GlobalManager::initHaneScreen() {
             if (image && at < pictures.size()) image->setSprite(pictures[at]);
         }
         std::string name;
-        if (levelManager) {
-            const std::vector<std::string>& names =
-                library ? levelManager->haneNames2 : levelManager->haneNames;
-            if (at < names.size()) name = names[at];
-        }
+        const std::vector<std::string>& names =
+            library ? get<LevelManager>().haneNames2 : get<LevelManager>().haneNames;
+        if (at < names.size()) name = names[at];
         setCardText(
             card, "hanename",
             library ? LanguageManager::getKutuphanesi(name) : LanguageManager::getHanesi(name));
@@ -131,7 +128,7 @@ void GlobalManager::initHaneScreen() {
         const std::string total = std::to_string(count);
         std::string done;
         if (k == h)
-            done = std::to_string(permData->currentQuestionIndex + 1) + "/" + total;
+            done = std::to_string(get<PermData>().currentQuestionIndex + 1) + "/" + total;
         else if (k < h)
             done = total + "/" + total;
         else

@@ -45,16 +45,16 @@ void IpucuManager::readFields(FieldReader& f) {
 
 std::string IpucuManager::currentAnswer() const {
     GlobalManager* gm = GlobalManager::instance;
-    if (!gm || !gm->questionBase) return {};
+    if (!gm) return {};
     std::string answer;
     logFailure("IpucuManager: no answer on screen: ", [&] {
         if (gm->dailyActive()) {
-            auto q = gm->dailyPuzzleManager->getQuestion();
+            auto q = gm->get<DailyPuzzleManager>().getQuestion();
             answer = q ? q->answer : std::string();
             return;
         }
         // false repeats the question on screen instead of drawing a new random one.
-        answer = gm->questionBase->getCurrentQuestion(false).answer;
+        answer = gm->get<QuestionBase>().getCurrentQuestion(false).answer;
     });
     return answer;
 }
@@ -68,17 +68,17 @@ void IpucuManager::initIpucu() {
 
 bool IpucuManager::useIpucu() {
     GlobalManager* gm = GlobalManager::instance;
-    if (!gm || !gm->permData) return false;
+    if (!gm) return false;
     // A right answer is on its way into the boxes.
     if (!gm->actionAllowed) return false;
-    PermData& perm = *gm->permData;
+    PermData& perm = gm->get<PermData>();
     if (perm.diamonds < perm.diamondIpucuCost) {
         showRefusal();
         return false;
     }
     if (usedIpucuIndex.empty()) return false;
     if (!showIpucu()) return false;
-    if (gm->diamondManager) gm->diamondManager->decreaseDiamond(perm.diamondIpucuCost);
+    gm->get<DiamondManager>().decreaseDiamond(perm.diamondIpucuCost);
     // The server hears of the hint with the balance after its charge; a failure there leaves
     // the hint and its charge standing.
     if (GameDataNetwork* net = GameDataNetwork::find(scene())) net->updateServer();
@@ -91,8 +91,8 @@ bool IpucuManager::showIpucu() {
     gm->playSound(ipucuSound);
 
     const std::vector<std::string> letters = splitLetters(currentAnswer());
-    LevelManager* level = gm->levelManager;
-    SceneObject* row = level ? level->currentAnswerArea : nullptr;
+    LevelManager& level = gm->get<LevelManager>();
+    SceneObject* row = level.currentAnswerArea;
     // An answer that fits no row leaves the previous row on screen: its boxes are not this
     // answer's, so nothing can be revealed.
     if (!row || row->childCount() != letters.size()) {
@@ -106,8 +106,8 @@ bool IpucuManager::showIpucu() {
     const int pick = engine().randomInt(0, static_cast<int>(usedIpucuIndex.size()) - 1);
     const int position = usedIpucuIndex[static_cast<size_t>(pick)];
     usedIpucuIndex.erase(usedIpucuIndex.begin() + pick);
-    level->setLetterIpucu(row->child(static_cast<size_t>(position)),
-                          letters[static_cast<size_t>(position)]);
+    level.setLetterIpucu(row->child(static_cast<size_t>(position)),
+                         letters[static_cast<size_t>(position)]);
 
     return true;
 }
@@ -116,8 +116,8 @@ void IpucuManager::showRefusal() {
     // Say why in words, and point at the balance that falls short: the counter pulses.
     if (NoticeBar::instance) NoticeBar::instance->show(LanguageManager::getElmasYetersiz());
     GlobalManager* gm = GlobalManager::instance;
-    if (gm && gm->animationManager && gm->diamondManager && gm->diamondManager->gameDiamondBar)
-        gm->animationManager->zoomShakeAnim(gm->diamondManager->gameDiamondBar, 1.2f);
+    if (gm && gm->get<DiamondManager>().gameDiamondBar)
+        gm->get<AnimationManager>().zoomShakeAnim(gm->get<DiamondManager>().gameDiamondBar, 1.2f);
 }
 
 }  // namespace qm

@@ -355,19 +355,19 @@ void LetterControl::releaseWord() {
 
 void LetterControl::checkCorrectness() {
     GlobalManager* g = gm();
-    if (!g || !g->questionBase) {
+    if (!g) {
         Log::warn("LetterControl: no question store; the word is not checked");
         return;
     }
     std::string answer;
     if (!logFailure("LetterControl: no question to check the word against: ", [&] {
             if (g->dailyActive()) {
-                auto q = g->dailyPuzzleManager->getQuestion();
+                auto q = g->get<DailyPuzzleManager>().getQuestion();
                 if (!q)
                     throw QuestionLookupError("the daily puzzle has no question at this position");
                 answer = q->answer;
             } else {
-                answer = g->questionBase->getCurrentQuestion(false).answer;
+                answer = g->get<QuestionBase>().getCurrentQuestion(false).answer;
             }
         }))
         return;
@@ -378,8 +378,8 @@ void LetterControl::checkCorrectness() {
             if (wrongSound->isPlaying()) wrongSound->stop();
             g->playSound(wrongSound);
         }
-        if (g->animationManager && selectedStringText) {
-            g->animationManager->shakeObjectSafe(&selectedStringText->object(), clearId);
+        if (selectedStringText) {
+            g->get<AnimationManager>().shakeObjectSafe(&selectedStringText->object(), clearId);
         } else {
             // Nothing to shake with: the word still goes when the shake would have ended.
             const int id = clearId;
@@ -418,15 +418,15 @@ void LetterControl::checkCorrectness() {
     g->actionAllowed = false;
     if (g->progressBarEffect) g->progressBarEffect->setActive(true);
     g->calculateProgressBar(1);
-    if (g->animationManager) g->animationManager->letterMoveAnimation(letters);
+    g->get<AnimationManager>().letterMoveAnimation(letters);
     if (correctSound) {
         if (correctSound->isPlaying()) correctSound->stop();
         g->playSound(correctSound);
     }
     resetSelectedString();
-    if (g->scoreManager) g->scoreManager->gainScore();
-    if (g->butterflyManager) g->butterflyManager->successAction();
-    if (g->giftManager) g->giftManager->starAction();
+    g->get<ScoreManager>().gainScore();
+    g->get<ButterflyManager>().successAction();
+    g->get<GiftManager>().starAction();
     if (auto* help = object().getComponent<PlayHelpManager>()) help->wordSolved();
     Log::debug("CORRECT!");
 }
@@ -484,8 +484,8 @@ void LetterControl::onKey(const KeyEvent& event) {
 }
 
 void LetterControl::typeLetter(const std::string& letter) {
-    if (!actionAllowed() || !gm() || !gm()->levelManager) return;
-    SceneObject* palet = gm()->levelManager->currentPalet;
+    if (!actionAllowed() || !gm()) return;
+    SceneObject* palet = gm()->get<LevelManager>().currentPalet;
     if (!palet || !palet->activeInHierarchy()) return;
     for (const auto& child : palet->children()) {
         SceneObject* candidate = child.get();

@@ -9,6 +9,7 @@
 #include "engine/log/log.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/field_reader.hpp"
+#include "engine/scene/scene.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/text/utf8.hpp"
 #include "engine/ui/image.hpp"
@@ -163,19 +164,17 @@ void LevelManager::fillHaneNames(const std::string& storedCode, const std::strin
 }
 
 PermData* LevelManager::findPermData() const {
-    if (auto* own = object().getComponent<PermData>()) return own;
-    return GlobalManager::instance ? GlobalManager::instance->permData : nullptr;
+    return scene().managers().find<PermData>();
 }
 
 QuestionBase* LevelManager::findQuestionBase() const {
-    if (auto* own = object().getComponent<QuestionBase>()) return own;
-    return GlobalManager::instance ? GlobalManager::instance->questionBase : nullptr;
+    return scene().managers().find<QuestionBase>();
 }
 
 Question LevelManager::currentQuestion() {
     GlobalManager* gm = GlobalManager::instance;
     if (gm && gm->dailyActive()) {
-        if (auto q = gm->dailyPuzzleManager->getQuestion()) return *q;
+        if (auto q = gm->get<DailyPuzzleManager>().getQuestion()) return *q;
         throw QuestionLookupError("the daily puzzle has no question at this position");
     }
     QuestionBase* store = findQuestionBase();
@@ -366,8 +365,8 @@ void LevelManager::setHaneText() {
     if (gm && gm->dailyActive()) {
         // The main level label keeps its text.
         if (haneText)
-            haneText->setText(dailyCaption(gm->dailyPuzzleManager->currentDay,
-                                           gm->dailyPuzzleManager->currentSet));
+            haneText->setText(dailyCaption(gm->get<DailyPuzzleManager>().currentDay,
+                                           gm->get<DailyPuzzleManager>().currentSet));
         return;
     }
 

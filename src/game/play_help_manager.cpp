@@ -81,8 +81,9 @@ int PlayHelpManager::guideState() {
     // Not asked yet. Someone who plays past the first question (a player of an earlier
     // version, a progress loaded from the cloud) has solved words already.
     GlobalManager* g = GlobalManager::instance;
-    if (!g || !g->permData) return GUIDE_NEW;
-    const bool fresh = g->permData->currentQuestionNo <= 1 && g->permData->gameFinished != 1;
+    if (!g) return GUIDE_NEW;
+    const bool fresh =
+        g->get<PermData>().currentQuestionNo <= 1 && g->get<PermData>().gameFinished != 1;
     state_ = fresh ? GUIDE_NEW : GUIDE_DONE;
     prefs.setInt(kGuideKey, state_);
     return state_;
@@ -122,8 +123,8 @@ bool PlayHelpManager::textShowing() const {
 // the palette has popped in and no panel lies over it.
 bool PlayHelpManager::playScreenFree() const {
     GlobalManager* g = GlobalManager::instance;
-    if (!g || !g->actionAllowed || !g->levelManager) return false;
-    SceneObject* palet = g->levelManager->currentPalet;
+    if (!g || !g->actionAllowed) return false;
+    SceneObject* palet = g->get<LevelManager>().currentPalet;
     if (!palet || !palet->activeInHierarchy() || palet->childCount() == 0) return false;
     SceneObject* button = palet->child(0)->findChild("button");
     if (!button) return false;
@@ -135,12 +136,12 @@ bool PlayHelpManager::playScreenFree() const {
 bool PlayHelpManager::spelling() const {
     GlobalManager* g = GlobalManager::instance;
     if (!g) return false;
-    return g->touchedLetter || (g->letterControl && !g->letterControl->selectedString.empty());
+    return g->touchedLetter || !g->get<LetterControl>().selectedString.empty();
 }
 
 std::string PlayHelpManager::paletteKey() const {
     GlobalManager* g = GlobalManager::instance;
-    LevelManager* lm = g ? g->levelManager : nullptr;
+    LevelManager* lm = g ? g->find<LevelManager>() : nullptr;
     if (!lm || !lm->currentPalet) return {};
     std::string key = lm->currentPalet->name();
     if (lm->questionText) key += "|" + lm->questionText->text();
@@ -152,9 +153,9 @@ std::string PlayHelpManager::paletteKey() const {
 std::vector<SceneObject*> PlayHelpManager::answerPath() const {
     GlobalManager* g = GlobalManager::instance;
     std::vector<SceneObject*> path;
-    if (!g || !g->ipucuManager || !g->levelManager || !g->levelManager->currentPalet) return path;
-    const std::string answer = g->ipucuManager->currentAnswer();
-    SceneObject* palet = g->levelManager->currentPalet;
+    if (!g || !g->get<LevelManager>().currentPalet) return path;
+    const std::string answer = g->get<IpucuManager>().currentAnswer();
+    SceneObject* palet = g->get<LevelManager>().currentPalet;
     size_t pos = 0;
     while (pos < answer.size()) {
         const size_t start = pos;

@@ -5,17 +5,15 @@
 
 #include "engine/engine.hpp"
 #include "engine/log/log.hpp"
+#include "engine/scene/scene.hpp"
 #include "engine/scene/scene_object.hpp"
-#include "game/global_manager.hpp"
 #include "persistence/perm_data.hpp"
 
 namespace qm {
 
 PermData& QuestionBase::permData() const {
     if (permData_) return *permData_;
-    if (auto* own = object().getComponent<PermData>()) return *own;
-    if (GlobalManager::instance && GlobalManager::instance->permData)
-        return *GlobalManager::instance->permData;
+    if (auto* found = scene().managers().find<PermData>()) return *found;
     throw std::logic_error("QuestionBase has no PermData");
 }
 

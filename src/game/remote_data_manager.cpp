@@ -81,8 +81,8 @@ int RemoteDataManager::getData(const std::string& key) {
     if (answered) return out;
     try {
         GlobalManager* gm = GlobalManager::instance;
-        if (!gm || !gm->fbaseManager) throw std::runtime_error("no FBaseManager on the controller");
-        const auto& backup = gm->fbaseManager->defaultsBackup;
+        if (!gm) throw std::runtime_error("no FBaseManager on the controller");
+        const auto& backup = gm->get<FBaseManager>().defaultsBackup;
         auto it = backup.find(key);
         if (it == backup.end()) throw std::out_of_range("the key has no value and no default");
         return it->second;

@@ -23,7 +23,7 @@ namespace {
 
 GameButtonsManager* buttons() {
     GlobalManager* gm = GlobalManager::instance;
-    return gm ? gm->gameButtonManager : nullptr;
+    return gm ? gm->find<GameButtonsManager>() : nullptr;
 }
 
 std::string stored(const std::optional<std::string>& v) {
@@ -52,7 +52,7 @@ GameDataNetwork* GameDataNetwork::find(Scene& scene) {
 
 PermData* GameDataNetwork::perm() {
     GlobalManager* gm = GlobalManager::instance;
-    return gm ? gm->permData : nullptr;
+    return gm ? gm->find<PermData>() : nullptr;
 }
 
 void GameDataNetwork::createNewPlayer(const std::string& email) {
@@ -182,8 +182,8 @@ void GameDataNetwork::loadResult(const HttpResponse& r, bool runAtBackground) {
             pd->setNick(p.gameNick);
             pd->setNickSetted();
             if (p.score >= 1) {
-                if (GlobalManager::instance && GlobalManager::instance->scoreManager)
-                    GlobalManager::instance->scoreManager->updateLocalScore(p.score);
+                if (GlobalManager::instance)
+                    GlobalManager::instance->get<ScoreManager>().updateLocalScore(p.score);
                 else
                     pd->setAndSaveScore(p.score);
             }
@@ -194,7 +194,7 @@ void GameDataNetwork::loadResult(const HttpResponse& r, bool runAtBackground) {
     try {
         if (p.diamond != 0) pd->diamonds = p.diamond;
         NetworkManager* net =
-            GlobalManager::instance ? GlobalManager::instance->networkManager : nullptr;
+            GlobalManager::instance ? GlobalManager::instance->find<NetworkManager>() : nullptr;
         LanguageDataProcess::processLoadData(*pd, d, net ? net->serverTime() : std::nullopt);
         if (!pd->savePermData(false)) {
             // The restored values wait for their retry; restarting now would read the old ones.

@@ -34,12 +34,12 @@ std::string shortText(const std::string& text) {
 
 PermData* permData() {
     GlobalManager* gm = GlobalManager::instance;
-    return gm ? gm->permData : nullptr;
+    return gm ? gm->find<PermData>() : nullptr;
 }
 
 RankManager* rankManager() {
     GlobalManager* gm = GlobalManager::instance;
-    return gm ? gm->rankManager : nullptr;
+    return gm ? gm->find<RankManager>() : nullptr;
 }
 
 // The uid goes into the path of the ranking request. One restored from the server could hold
@@ -202,11 +202,11 @@ void NetworkManager::handleStart(int actionCode, const HttpResponse& r) {
         Log::debug("***SERVER TIME: " + remoteData->systemTime2 +
                    " VERSION: " + std::to_string(remoteData->version));
         remoteData->currentTime = time;
-        if (GlobalManager* gm = GlobalManager::instance; gm && gm->giftManager) {
+        if (GlobalManager* gm = GlobalManager::instance; gm) {
             if (actionCode == ACTION_SAVE_NEXT_MAIN_GIFT_TIME)
-                gm->giftManager->setNextMainGifTime(time);
+                gm->get<GiftManager>().setNextMainGifTime(time);
             else if (actionCode == ACTION_CHECK_MAIN_GIFT_AND_SHOW)
-                gm->giftManager->checkMainGift(time);
+                gm->get<GiftManager>().checkMainGift(time);
         }
         for (const auto& listener : listeners_) listener(actionCode, time);
         setGameData();
@@ -236,7 +236,7 @@ void NetworkManager::setGameData() {
     apply("startAdLevel", d.startAdLevel, pd->startAdLevel);
     try {
         if (GlobalManager* gm = GlobalManager::instance)
-            if (gm->scoreManager) gm->scoreManager->checkCountdownArea(d.isCountDownActive);
+            gm->get<ScoreManager>().checkCountdownArea(d.isCountDownActive);
     } catch (const std::exception& e) {
         Log::debug(std::string("checkCountdownArea Err: ") + e.what());
     }

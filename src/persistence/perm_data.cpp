@@ -11,6 +11,7 @@
 #include "engine/log/log.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/handler_registry.hpp"
+#include "engine/scene/scene.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/secure/secure_store.hpp"
 #include "engine/text/utf8.hpp"
@@ -126,8 +127,7 @@ void PermData::registerHandlers(HandlerRegistry& h) {
 QuestionBase* PermData::questionBase() const {
     if (questionBase_) return questionBase_;
     if (auto* own = object().getComponent<QuestionBase>()) return own;
-    if (GlobalManager::instance) return GlobalManager::instance->questionBase;
-    return nullptr;
+    return scene().managers().find<QuestionBase>();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -41,12 +41,12 @@ GlobalManager* gm() {
 
 PermData* perm() {
     GlobalManager* g = gm();
-    return g ? g->permData : nullptr;
+    return g ? g->find<PermData>() : nullptr;
 }
 
 NetworkManager* net() {
     GlobalManager* g = gm();
-    return g ? g->networkManager : nullptr;
+    return g ? g->find<NetworkManager>() : nullptr;
 }
 
 void setActive(SceneObject* o, bool on) {

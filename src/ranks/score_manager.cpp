@@ -23,7 +23,7 @@ namespace {
 
 PermData* perm() {
     GlobalManager* gm = GlobalManager::instance;
-    return gm ? gm->permData : nullptr;
+    return gm ? gm->find<PermData>() : nullptr;
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ void ScoreManager::updateScore(bool noControl) {
         refreshScoreText();
         try {
             GlobalManager* gm = GlobalManager::instance;
-            if (gm && gm->rankManager) gm->rankManager->saveHiScore(pd->score);
+            if (gm) gm->get<RankManager>().saveHiScore(pd->score);
         } catch (const std::exception& e) {
             Log::debug(std::string("Err ") + e.what());
         }

@@ -60,7 +60,7 @@ void ButterflyManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "x2", [this] {
         // The panel's double button: a video when one is ready, the notice otherwise.
         GlobalManager* gm = GlobalManager::instance;
-        AdmostManager* ads = gm ? gm->admostManager : nullptr;
+        AdmostManager* ads = gm ? gm->find<AdmostManager>() : nullptr;
         if (ads && ads->isRewardedReady()) {
             ads->showRewarded(AdmostManager::REWARD_TYPE_BUTTERFLY);
         } else if (gm && gm->adNotLoadedPanel) {
@@ -110,7 +110,7 @@ void ButterflyManager::setText() {
         const int startLevel = RemoteDataManager::getData("bfly_startlevel");
         collectedButterfliesText->object().setActive(
             collectedButterflies > 0 ||
-            (gm && gm->permData && gm->permData->currentQuestionNo >= startLevel));
+            (gm && gm->get<PermData>().currentQuestionNo >= startLevel));
         const int target = RemoteDataManager::getData("bfly_target");
         collectedButterfliesText->setText(collectedButterflies > target
                                               ? std::to_string(collectedButterflies)
@@ -128,8 +128,8 @@ void ButterflyManager::resetCounter() {
 
 void ButterflyManager::startProcess() {
     GlobalManager* gm = GlobalManager::instance;
-    if (!gm || !gm->permData) return;
-    if (gm->permData->currentQuestionNo < RemoteDataManager::getData("bfly_startlevel")) {
+    if (!gm) return;
+    if (gm->get<PermData>().currentQuestionNo < RemoteDataManager::getData("bfly_startlevel")) {
         if (counterRound >= 30) counterRound = giftBoxAppear = 0;
         return;
     }
@@ -376,7 +376,7 @@ void ButterflyManager::claim(int amount) {
     try {
         GlobalManager* gm = GlobalManager::instance;
         if (gm) gm->playCoinSound();
-        if (gm && gm->diamondManager) gm->diamondManager->increaseDiamond(amount);
+        if (gm) gm->get<DiamondManager>().increaseDiamond(amount);
         if (gm && gm->diamondEffect) gm->diamondEffect->setActive(true);
         if (butterflyGiftNotOpened) butterflyGiftNotOpened->setActive(false);
         if (!butterflyGiftOpened) {
@@ -411,7 +411,7 @@ void ButterflyManager::collect() {
         eventCall(targetToken);
         try {
             if (gm) gm->playCoinSound();
-            if (gm && gm->diamondManager) gm->diamondManager->increaseDiamond(TARGET_PRIZE);
+            if (gm) gm->get<DiamondManager>().increaseDiamond(TARGET_PRIZE);
             if (gm && gm->diamondEffect2) gm->diamondEffect2->setActive(true);
             if (gm) gm->logEvent("bfly_completed");
         } catch (const std::exception& e) {

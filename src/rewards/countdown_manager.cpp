@@ -38,8 +38,8 @@ void CountdownManager::startCountdown(std::chrono::system_clock::time_point now)
     countdownCR.stop();
     try {
         GlobalManager* gm = GlobalManager::instance;
-        if (!gm || !gm->permData || !gm->permData->nextMainGiftTime) return;
-        const auto due = GiftManager::parseGiftTime(*gm->permData->nextMainGiftTime);
+        if (!gm || !gm->get<PermData>().nextMainGiftTime) return;
+        const auto due = GiftManager::parseGiftTime(*gm->get<PermData>().nextMainGiftTime);
         if (!due) return;
         start_ = now;
         elapsed_ = 0;
@@ -54,7 +54,7 @@ void CountdownManager::startCountdown(std::chrono::system_clock::time_point now)
 
 void CountdownManager::step() {
     GlobalManager* gm = GlobalManager::instance;
-    GiftManager* gift = gm ? gm->giftManager : nullptr;
+    GiftManager* gift = gm ? gm->find<GiftManager>() : nullptr;
     ++elapsed_;
     if (gift && gift->giftReady) {
         countdownCR.stop();

@@ -110,7 +110,7 @@ void DiamondTimer::earnAndDisappear() {
     const double now = engine().scheduler().now();
     // Two completions reported together must not pay twice.
     if (now - generateTime_ >= 1.0) {
-        if (gm && gm->diamondManager) gm->diamondManager->increaseDiamond(amount);
+        if (gm) gm->get<DiamondManager>().increaseDiamond(amount);
         generateTime_ = now;
         if (gm && gm->diamondEffect) gm->diamondEffect->setActive(true);
     } else {

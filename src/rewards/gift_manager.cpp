@@ -130,7 +130,7 @@ int GiftManager::giftValueOfDay(int day) const {
 
 void GiftManager::setGiftReady(bool ready) {
     giftReady = ready;
-    CountdownManager* cd = gm() ? gm()->countdownManager : nullptr;
+    CountdownManager* cd = gm() ? gm()->find<CountdownManager>() : nullptr;
     Label* label = cd ? cd->mainGiftCountdownText : nullptr;
     if (!label) return;
     if (ready) {
@@ -143,12 +143,12 @@ void GiftManager::setGiftReady(bool ready) {
 
 void GiftManager::checkMainGift(TimePoint now) {
     GlobalManager* g = gm();
-    if (!g || !g->permData) return;
-    PermData& pd = *g->permData;
+    if (!g) return;
+    PermData& pd = g->get<PermData>();
     serverTime = now;
     if (mainGiftArea) mainGiftArea->setActive(true);
     const auto due = pd.nextMainGiftTime ? parseGiftTime(*pd.nextMainGiftTime) : std::nullopt;
-    CountdownManager* cd = g->countdownManager;
+    CountdownManager& cd = g->get<CountdownManager>();
     if (!due) {
         setGiftReady(true);
     } else {
@@ -158,14 +158,14 @@ void GiftManager::checkMainGift(TimePoint now) {
             logEvent("gunluk_h_avl_" + std::to_string(pd.mainGiftDay));
         } else if (now <= end) {
             setGiftReady(false);
-            if (cd) cd->startCountdown(now);
+            cd.startCountdown(now);
         } else {
             setGiftReady(false);
             logEvent("gunluk_h_fail_" + std::to_string(pd.mainGiftDay));
-            if (g->localNotificationManager) g->localNotificationManager->setNotif(*due, now);
+            g->get<LocalNotificationManager>().setNotif(*due, now);
             pd.mainGiftDay = 1;
             pd.savePermData();
-            if (cd) cd->resetCountdownText();
+            cd.resetCountdownText();
             if (saveNextMainGiftTime)
                 saveNextMainGiftTime();
             else
@@ -177,12 +177,12 @@ void GiftManager::checkMainGift(TimePoint now) {
 
 void GiftManager::setNextMainGifTime(TimePoint serverNow) {
     GlobalManager* g = gm();
-    if (!g || !g->permData) return;
+    if (!g) return;
     serverTime = serverNow;
     const TimePoint due = serverNow + std::chrono::seconds(REWARD_TIME_AS_SECONDS);
-    g->permData->nextMainGiftTime = formatGiftTime(due);
-    g->permData->savePermData();
-    if (g->localNotificationManager) g->localNotificationManager->setNotif(due, serverNow);
+    g->get<PermData>().nextMainGiftTime = formatGiftTime(due);
+    g->get<PermData>().savePermData();
+    g->get<LocalNotificationManager>().setNotif(due, serverNow);
     checkMainGift(serverNow);
 }
 
@@ -192,20 +192,20 @@ SceneObject* GiftManager::popup() const {
 
 void GiftManager::applyMainDailyGift() {
     GlobalManager* g = gm();
-    if (!g || !g->permData) return;
+    if (!g) return;
     if (!giftReady) {
-        const int hour = g->countdownManager ? g->countdownManager->currentHour : 0;
+        const int hour = g->get<CountdownManager>().currentHour;
         if (giftInfoTitle) giftInfoTitle->setText(LanguageManager::getGiftInfoTitle());
         if (giftInfoDesc) giftInfoDesc->setText(LanguageManager::getGiftInfoDesc(hour + 1));
         if (giftInfo) giftInfo->setActive(true);
         return;
     }
-    PermData& pd = *g->permData;
+    PermData& pd = g->get<PermData>();
     g->playClap();
     const int day = pd.mainGiftDay;
     currentDiamondVal = giftValueOfDay(day);
     mainGiftOwed_ = true;
-    if (g->localNotificationManager) g->localNotificationManager->cancelNotis();
+    g->get<LocalNotificationManager>().cancelNotis();
     SceneObject* p = popup();
     setLabel(p, "panel/summon/Popup/Info/diamondval", std::to_string(currentDiamondVal));
     setLabel(p, "panel/summon/title", LanguageManager::getGunHediyen(day));
@@ -235,8 +235,8 @@ void GiftManager::payMainGift(int amount, SceneObject* effect, const char* event
     GlobalManager* g = gm();
     if (!g || !mainGiftOwed_) return;
     mainGiftOwed_ = false;
-    logEvent(event + std::to_string(g->permData ? g->permData->mainGiftDay : 0));
-    if (g->diamondManager) g->diamondManager->increaseDiamond(amount);
+    logEvent(event + std::to_string(g->get<PermData>().mainGiftDay));
+    g->get<DiamondManager>().increaseDiamond(amount);
     hideOrLog(popup());
     g->playCoinSound();
     g->stopClap();
@@ -252,8 +252,8 @@ void GiftManager::x2Action() {
     GlobalManager* g = gm();
     if (!g) return;
     inProgress = true;
-    if (g->admostManager && g->admostManager->isRewardedReady())
-        g->admostManager->showRewarded(AdmostManager::REWARD_TYPE_GIFT_VIDEO);
+    if (g->get<AdmostManager>().isRewardedReady())
+        g->get<AdmostManager>().showRewarded(AdmostManager::REWARD_TYPE_GIFT_VIDEO);
     else if (g->adNotLoadedPanel)
         g->adNotLoadedPanel->setActive(true);
     g->stopClap();
@@ -266,7 +266,7 @@ void GiftManager::toplaActionAds() {
 
 void GiftManager::closeMainGiftPopup() {
     GlobalManager* g = gm();
-    const bool videoShowing = g && g->admostManager && g->admostManager->adOnScreen();
+    const bool videoShowing = g && g->get<AdmostManager>().adOnScreen();
     if (mainGiftOwed_ && !videoShowing) {
         payMainGift(currentDiamondVal, g ? g->diamondEffect2 : nullptr, "gunluk_h_topla_nrm_");
         return;
@@ -296,7 +296,7 @@ void GiftManager::startGuard() {
 void GiftManager::startGiftProcess() {
     GlobalManager* g = gm();
     ++giftCount;
-    theGiftVal = g && g->permData ? g->permData->diamondGameGiftVal : 100;
+    theGiftVal = g ? g->get<PermData>().diamondGameGiftVal : 100;
     if (giftArea) giftArea->setActive(false);
     inGameOwed_ = false;
     secs = 0;
@@ -325,17 +325,17 @@ void GiftManager::startGiftProcess() {
 void GiftManager::showGiftBox() {
     GlobalManager* g = gm();
     if (!giftArea) return;
-    if (g && g->animationManager)
-        g->animationManager->gameGiftAnim(giftArea);
+    if (g)
+        g->get<AnimationManager>().gameGiftAnim(giftArea);
     else
         giftArea->setActive(true);
     giftTimerAction = false;
     inGameOwed_ = true;
     if (giftText) giftText->setText(LanguageManager::getXSoru(giftQuestionQLimit));
-    if (SceneObject* gift = giftArea->findChild("gift"); gift && g && g->animationManager) {
+    if (SceneObject* gift = giftArea->findChild("gift"); gift && g) {
         engine().tweens().killTarget(gift);
         gift->setScale(1.f);
-        g->animationManager->infiniteZoomingAnim(gift, 1.1f, 0.5f);
+        g->get<AnimationManager>().infiniteZoomingAnim(gift, 1.1f, 0.5f);
     }
     logEvent("fallen_gift");
 }
@@ -403,7 +403,7 @@ void GiftManager::payInGameGift(int amount, const char* event) {
     g->stopClap();
     g->playCoinSound();
     if (diamondEarnInGameArea) diamondEarnInGameArea->setActive(false);
-    if (g->diamondManager) g->diamondManager->increaseDiamond(amount);
+    g->get<DiamondManager>().increaseDiamond(amount);
     startGiftProcess();
     logEvent(event);
     if (g->diamondEffect) g->diamondEffect->setActive(true);
@@ -419,8 +419,8 @@ void GiftManager::x2ActionInGame() {
     if (!g) return;
     inProgress = true;
     g->stopClap();
-    if (g->admostManager && g->admostManager->isRewardedReady())
-        g->admostManager->showRewarded(AdmostManager::REWARD_TYPE_GIFT_IN_GAME_VIDEO);
+    if (g->get<AdmostManager>().isRewardedReady())
+        g->get<AdmostManager>().showRewarded(AdmostManager::REWARD_TYPE_GIFT_IN_GAME_VIDEO);
     else if (g->adNotLoadedPanel)
         g->adNotLoadedPanel->setActive(true);
     startGuard();

@@ -158,7 +158,7 @@ void AdmostManager::showInterstitial() {
 
 void AdmostManager::showInterstitialWithCheck() {
     GlobalManager* g = gm();
-    PermData* pd = g ? g->permData : nullptr;
+    PermData* pd = g ? g->find<PermData>() : nullptr;
     if (!pd) return;
     using namespace std::chrono;
     const auto now = Device::now();
@@ -243,8 +243,7 @@ void AdmostManager::onLoadFailed(AdFormat format, const std::string& error) {
 }
 
 void AdmostManager::onDisplayed(AdFormat format) {
-    if (format == AdFormat::Interstitial && gm() && gm()->permData)
-        gm()->permData->setInterstitialTime();
+    if (format == AdFormat::Interstitial && gm()) gm()->get<PermData>().setInterstitialTime();
 }
 
 void AdmostManager::onDisplayFailed(AdFormat format, const std::string& error) {
@@ -264,7 +263,7 @@ void AdmostManager::onRewarded() {
     // The attribution layer counts the video first (its every-question token and the rewarded
     // milestones); it never stops the payment.
     ignoreFailure([&] {
-        if (g && g->eventController) g->eventController->trackRewardedCompleted();
+        if (g) g->get<EventController>().trackRewardedCompleted();
     });
     // The reward goes to the feature that asked for it, once: the request is spent.
     const int request = currentRequest;
@@ -274,24 +273,23 @@ void AdmostManager::onRewarded() {
             case REWARD_TYPE_GAME_VIDEO:
                 if (g->diamondEffect) g->diamondEffect->setActive(true);
                 g->playCoinSound();
-                if (g->diamondManager && g->permData)
-                    g->diamondManager->increaseDiamond(g->permData->diamondAdAmount);
+                g->get<DiamondManager>().increaseDiamond(g->get<PermData>().diamondAdAmount);
                 break;
             case REWARD_TYPE_GIFT_VIDEO:
                 if (g->diamondEffect) g->diamondEffect->setActive(true);
-                if (g->giftManager) g->giftManager->toplaActionAds();
+                g->get<GiftManager>().toplaActionAds();
                 g->logEvent("reward_gift_main");
                 break;
             case REWARD_TYPE_GIFT_IN_GAME_VIDEO:
                 if (g->diamondEffect) g->diamondEffect->setActive(true);
-                if (g->giftManager) g->giftManager->inGameToplaActionADS();
+                g->get<GiftManager>().inGameToplaActionADS();
                 g->logEvent("reward_gift_ingame");
                 break;
             case REWARD_TYPE_GAME_VIDEO_COUNTDOWN:
-                if (g->diamondTimer) g->diamondTimer->earnAndDisappear();
+                g->get<DiamondTimer>().earnAndDisappear();
                 break;
             case REWARD_TYPE_BUTTERFLY:
-                if (g->butterflyManager) g->butterflyManager->claim2x();
+                g->get<ButterflyManager>().claim2x();
                 g->logEvent("reward_btrfly_ingame");
                 break;
             default:

@@ -80,7 +80,7 @@ void PrivateAdsManager::activate() {
         activated = true;
         engine().prefs().setInt(kKey, ON);
         GlobalManager* gm = GlobalManager::instance;
-        if (gm && gm->admostManager) gm->admostManager->hideBanner();
+        if (gm) gm->get<AdmostManager>().hideBanner();
     } catch (const std::exception& e) {
         Log::error(std::string("PrivateAds activate Err:") + e.what());
     }

@@ -63,21 +63,21 @@ void RateUsManager::clickButton(int k) {
 void RateUsManager::rateIt() {
     GlobalManager* gm = GlobalManager::instance;
     if (lastClicked >= 4) {
-        if (gm && gm->gameButtonManager) gm->gameButtonManager->rateUs();
+        if (gm) gm->get<GameButtonsManager>().rateUs();
         Log::debug("SENT!!");
         return;
     }
     Log::debug("CLOSED!!");
-    if (gm && gm->permData) {
-        gm->permData->setRatedUs();
-        gm->permData->rateUsClicked = true;
+    if (gm) {
+        gm->get<PermData>().setRatedUs();
+        gm->get<PermData>().rateUsClicked = true;
     }
     closeIt();
 }
 
 void RateUsManager::closeIt() {
     GlobalManager* gm = GlobalManager::instance;
-    if (gm && gm->gameButtonManager) gm->gameButtonManager->closeRateUs();
+    if (gm) gm->get<GameButtonsManager>().closeRateUs();
 }
 
 }  // namespace qm

@@ -155,11 +155,11 @@ void SocialShareManager::shareSocialQ() {
     if (gm) gm->logEvent("share_game");
     try {
         std::string clue;
-        if (gm && gm->dailyActive() && gm->levelManager && gm->levelManager->questionText) {
+        if (gm && gm->dailyActive() && gm->get<LevelManager>().questionText) {
             // The daily question is the one on screen.
-            clue = gm->levelManager->questionText->text();
-        } else if (gm && gm->questionBase) {
-            clue = gm->questionBase->getCurrentQuestion(false).question;
+            clue = gm->get<LevelManager>().questionText->text();
+        } else if (gm) {
+            clue = gm->get<QuestionBase>().getCurrentQuestion(false).question;
         }
         if (gm && gm->askFriendInfoBox) gm->askFriendInfoBox->setActive(false);
         std::string link = OutsideLinks::address(ServiceSettings::load(), "storePageUrl");

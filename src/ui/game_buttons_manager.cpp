@@ -139,15 +139,15 @@ void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
 
 void GameButtonsManager::openPrivateAdLink() {
     GlobalManager* gm = GlobalManager::instance;
-    if (gm && gm->privateAdsManager) gm->privateAdsManager->openPrivateAdLink();
+    if (gm) gm->get<PrivateAdsManager>().openPrivateAdLink();
 }
 
 void GameButtonsManager::videoAd(int reward) {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm) return;
     // No video ready: the player hears so instead of a button that does nothing.
-    if (gm->admostManager && gm->admostManager->isRewardedReady())
-        gm->admostManager->showRewarded(reward);
+    if (gm->get<AdmostManager>().isRewardedReady())
+        gm->get<AdmostManager>().showRewarded(reward);
     else if (gm->adNotLoadedPanel)
         gm->adNotLoadedPanel->setActive(true);
 }
@@ -167,8 +167,8 @@ void GameButtonsManager::closeDiamondPopup() {
 
 void GameButtonsManager::closeDiamondPopupNew() {
     GlobalManager* gm = GlobalManager::instance;
-    if (gm && gm->giftManager)
-        gm->giftManager->closeMainGiftPopup();
+    if (gm)
+        gm->get<GiftManager>().closeMainGiftPopup();
     else if (gm)
         gm->stopClap();
 }
@@ -176,16 +176,16 @@ void GameButtonsManager::closeDiamondPopupNew() {
 void GameButtonsManager::rateUs() {
     if (rateUsPanel) rateUsPanel->setActive(false);
     GlobalManager* gm = GlobalManager::instance;
-    if (gm && gm->permData) {
-        gm->permData->setRatedUs();
-        gm->permData->rateUsClicked = true;
+    if (gm) {
+        gm->get<PermData>().setRatedUs();
+        gm->get<PermData>().rateUsClicked = true;
     }
     OutsideLinks::open("storePageUrl");
 }
 
 void GameButtonsManager::closeRateUs() {
     GlobalManager* gm = GlobalManager::instance;
-    if (gm && gm->permData) gm->permData->rateUsClicked = true;
+    if (gm) gm->get<PermData>().rateUsClicked = true;
     if (rateUsPanel) rateUsPanel->setActive(false);
 }
 
@@ -203,9 +203,9 @@ void GameButtonsManager::start() {
     }
     if (!main_ && gm) main_ = gm->mainmenuAreaCanvas;
     // The house-finished panels are the animator's first two house panels.
-    if (gm && gm->animationManager) {
-        if (!hanefinishPanel) hanefinishPanel = gm->animationManager->haneFinishArea;
-        if (!hanefinish2Panel) hanefinish2Panel = gm->animationManager->haneFinishArea2;
+    if (gm) {
+        if (!hanefinishPanel) hanefinishPanel = gm->get<AnimationManager>().haneFinishArea;
+        if (!hanefinish2Panel) hanefinish2Panel = gm->get<AnimationManager>().haneFinishArea2;
     }
     if (!hanefinishPanel) hanefinishPanel = scene().findByName("haneFinishArea");
     if (!hanefinish2Panel) hanefinish2Panel = scene().findByName("haneFinishArea2");
@@ -265,7 +265,7 @@ void GameButtonsManager::ipucu() {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm) return;
     ignoreFailure([&] { gm->logEvent("gp_bulb_click_" + eventSuffix()); });
-    if (gm->ipucuManager) gm->ipucuManager->useIpucu();
+    gm->get<IpucuManager>().useIpucu();
 }
 
 void GameButtonsManager::closeEndSet() {
@@ -284,8 +284,8 @@ void GameButtonsManager::quitAction(bool byBackButton) {
     GlobalManager* gm = GlobalManager::instance;
     // A full-screen ad owns the back key, as its own close button does (a video left early
     // pays nothing; an interstitial waits for its countdown): nothing behind it moves.
-    if (gm && gm->admostManager && gm->admostManager->adOnScreen()) {
-        gm->admostManager->closeHouseAd();
+    if (gm && gm->get<AdmostManager>().adOnScreen()) {
+        gm->get<AdmostManager>().closeHouseAd();
         return;
     }
     std::vector<SceneObject*> plain = otherPanels_;
@@ -295,7 +295,7 @@ void GameButtonsManager::quitAction(bool byBackButton) {
     if (gm) plain.push_back(gm->gameInfoBox);
     SceneObject* hane = gm ? gm->haneScreen : nullptr;
     SceneObject* depot = gm ? gm->bilgiDeposuScreen : nullptr;
-    SceneObject* giftPopup = gm && gm->giftManager ? gm->giftManager->popup() : nullptr;
+    SceneObject* giftPopup = gm ? gm->get<GiftManager>().popup() : nullptr;
 
     bool anyOpen = isOpen(hane) || isOpen(depot) || isOpen(giftPopup) || isOpen(diamondArea);
     for (SceneObject* o : plain) anyOpen = anyOpen || isOpen(o);
@@ -321,8 +321,7 @@ void GameButtonsManager::backButtonHandler(bool) {
     if (gm && isOpen(gm->gameAreaCanvas)) {
         // The house-finished panels stay for their own buttons, the library one too (its
         // house change would otherwise finish behind the menu).
-        SceneObject* library =
-            gm->animationManager ? gm->animationManager->haneFinishArea3 : nullptr;
+        SceneObject* library = gm->get<AnimationManager>().haneFinishArea3;
         if (isOpen(quitpanel) || isOpen(hanefinishPanel) || isOpen(hanefinish2Panel) ||
             isOpen(library))
             hide(quitpanel);
@@ -336,7 +335,7 @@ void GameButtonsManager::quitYes() {
     if (!gm) return;
     // What the last answer started finishes here, not behind the menu.
     gm->settleAnswerFlow();
-    if (gm->dailyPuzzleManager) gm->dailyPuzzleManager->dailyPuzzleActivated = false;
+    gm->get<DailyPuzzleManager>().dailyPuzzleActivated = false;
     show(gm->haneAlert);
     hide(quitpanel);
     gm->mainMenu();
@@ -364,7 +363,7 @@ void GameButtonsManager::haneScreen() {
 void GameButtonsManager::backToMain() {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm) return;
-    DailyPuzzleManager* daily = gm->dailyPuzzleManager;
+    DailyPuzzleManager* daily = gm->find<DailyPuzzleManager>();
     // Back from the stamp collection lands on the calendar it was opened from.
     if (daily && isOpen(daily->collectionArea)) {
         hide(daily->collectionArea);
@@ -375,12 +374,12 @@ void GameButtonsManager::backToMain() {
         daily->checkButtonAlert();
         daily->dailyPuzzleActivated = false;
     }
-    if (gm->scoreManager) gm->scoreManager->updateScore(true);
+    gm->get<ScoreManager>().updateScore(true);
     ignoreFailure([&] {
         showCornerButtons(true);
         hide(backOfMain());
     });
-    if (gm->admostManager) gm->admostManager->hideBanner();
+    gm->get<AdmostManager>().hideBanner();
     show(mainScreenObject());
     hide(gm->haneScreen);
     if (daily) hide(daily->dailyPuzzleArea);
@@ -410,7 +409,7 @@ void GameButtonsManager::openSettings() {
 
 void GameButtonsManager::settingsSoundToggle() {
     GlobalManager* gm = GlobalManager::instance;
-    if (gm && gm->permData) gm->permData->soundSet();
+    if (gm) gm->get<PermData>().soundSet();
     refreshSettingsSound();
 }
 
@@ -455,7 +454,7 @@ void GameButtonsManager::askConsentAtLaunch(
     std::function<void(std::optional<std::string>)> answered) {
     GlobalManager* gm = GlobalManager::instance;
     // Asked once: a stored answer stands until the player changes it in the settings.
-    if (gm && gm->permData && gm->permData->isConsentResponsed()) {
+    if (gm && gm->get<PermData>().isConsentResponsed()) {
         answered(std::nullopt);
         return;
     }
@@ -477,7 +476,7 @@ void GameButtonsManager::askConsentAtLaunch(
 void GameButtonsManager::consentAnswer(int value) {
     hide(consent);
     GlobalManager* gm = GlobalManager::instance;
-    if (gm && gm->permData) gm->permData->setConsent(value);
+    if (gm) gm->get<PermData>().setConsent(value);
     if (consentHome_) {
         consent->setParent(consentHome_);
         consent->setSiblingIndex(static_cast<size_t>(consentIndex_));
@@ -490,7 +489,7 @@ void GameButtonsManager::consentAnswer(int value) {
         answered(std::nullopt);
         return;
     }
-    if (gm && gm->admostManager) gm->admostManager->init();
+    if (gm) gm->get<AdmostManager>().init();
 }
 
 // --- outside links ---
@@ -638,20 +637,20 @@ void GameButtonsManager::restart() {
 
 void GameButtonsManager::sonHaneTest() {
     GlobalManager* gm = GlobalManager::instance;
-    if (!gm || !gm->permData || !gm->questionBase) return;
+    if (!gm) return;
     const int house =
-        QuestionBase::kLastFirstFileHouse + static_cast<int>(gm->questionBase->data2.size());
+        QuestionBase::kLastFirstFileHouse + static_cast<int>(gm->get<QuestionBase>().data2.size());
     int count = 0;
     try {
-        count = gm->questionBase->getQuestionCount(house);
+        count = gm->get<QuestionBase>().getQuestionCount(house);
     } catch (const std::exception&) {
     }
     if (count <= 0) {
         Log::warn("sonHaneTest: house " + std::to_string(house) + " has no questions");
         return;
     }
-    gm->permData->currentLevelNo = house;
-    gm->permData->currentQuestionIndex = count - 1;
+    gm->get<PermData>().currentLevelNo = house;
+    gm->get<PermData>().currentQuestionIndex = count - 1;
 }
 
 }  // namespace qm

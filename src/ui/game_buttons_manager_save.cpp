@@ -74,7 +74,7 @@ void GameButtonsManager::showSaveAreaOnly(const char* name) {
 }
 
 void GameButtonsManager::openSavePanel() {
-    PermData* pd = GlobalManager::instance ? GlobalManager::instance->permData : nullptr;
+    PermData* pd = GlobalManager::instance ? GlobalManager::instance->find<PermData>() : nullptr;
     if (pd && pd->password && !trimmed(*pd->password).empty())
         openSavePanelSaved();
     else
@@ -93,7 +93,7 @@ void GameButtonsManager::openSavePanelYukleArea() {
 
 void GameButtonsManager::openSavePanelSaved() {
     showSaveAreaOnly("savedarea");
-    PermData* pd = GlobalManager::instance ? GlobalManager::instance->permData : nullptr;
+    PermData* pd = GlobalManager::instance ? GlobalManager::instance->find<PermData>() : nullptr;
     SceneObject* saved = saveArea("savedarea");
     auto put = [&](const char* name, const std::string& text) {
         SceneObject* o = child(saved, name);

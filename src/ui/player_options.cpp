@@ -5,6 +5,7 @@
 #include "engine/prefs/prefs.hpp"
 #include "engine/scene/field_reader.hpp"
 #include "engine/scene/handler_registry.hpp"
+#include "engine/scene/scene.hpp"
 #include "engine/scene/scene_object.hpp"
 #include "engine/ui/label.hpp"
 #include "engine/ui/slider.hpp"
@@ -70,8 +71,7 @@ void PlayerOptions::toggleHighContrast() {
 }
 
 void PlayerOptions::applyHighContrast(bool on) {
-    GlobalManager* g = GlobalManager::instance;
-    LevelManager* lm = g ? g->levelManager : object().getComponent<LevelManager>();
+    LevelManager* lm = scene().managers().find<LevelManager>();
     if (lm) lm->setHighContrastBoxes(on);
 }
 

@@ -54,7 +54,7 @@ class DailyPuzzleTest : public test::GameFixture {
         advance(4.1);
         gm = GlobalManager::instance;
         ASSERT_NE(gm, nullptr);
-        dp = gm->dailyPuzzleManager;
+        dp = gm->find<DailyPuzzleManager>();
         ASSERT_NE(dp, nullptr);
     }
     void openCalendar() {
@@ -84,13 +84,13 @@ class DailyPuzzleTest : public test::GameFixture {
         solve();
         ASSERT_TRUE(shown("@setFinishedArea"));
     }
-    int diamonds() { return gm->permData->diamonds; }
+    int diamonds() { return gm->get<PermData>().diamonds; }
     std::string expectedClue(int set, int question) {
         const auto& s = set == 1   ? dp->currentDataSet->set1
                         : set == 2 ? dp->currentDataSet->set2
                                    : dp->currentDataSet->set3;
         const auto& p = s.at(static_cast<size_t>(question - 1));
-        return gm->questionBase->getQuestion(p.haneNo, p.questionIndex).question;
+        return gm->get<QuestionBase>().getQuestion(p.haneNo, p.questionIndex).question;
     }
 
     GlobalManager* gm = nullptr;
@@ -184,7 +184,7 @@ TEST_F(DailyPuzzleTest, TheNextDayOpensTenHoursAfterTheLastAlsoAfterARestart) {
         if (s.restart) {
             restart();
             startMain();
-            EXPECT_NEAR(gm->dailyPuzzleManager->dayFinishTime, finished, 0.01);
+            EXPECT_NEAR(gm->get<DailyPuzzleManager>().dayFinishTime, finished, 0.01);
         }
         dp->alertClicked = 0;
         dp->checkButtonAlert();

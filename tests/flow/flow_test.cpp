@@ -45,18 +45,18 @@ class FlowTest : public test::GameFixture {
         advance(4.1);
         gm = GlobalManager::instance;
         ASSERT_NE(gm, nullptr);
-        ASSERT_NE(gm->permData, nullptr);
+        ASSERT_NE(gm->find<PermData>(), nullptr);
     }
     // Opens the play screen on a position (house, index in it, running number).
     void playAt(int house, int index, int questionNo) {
-        gm->permData->currentLevelNo = house;
-        gm->permData->currentQuestionIndex = index;
-        gm->permData->currentQuestionNo = questionNo;
+        gm->get<PermData>().currentLevelNo = house;
+        gm->get<PermData>().currentQuestionIndex = index;
+        gm->get<PermData>().currentQuestionNo = questionNo;
         gm->startGame();
         settle();
         analytics->events.clear();
     }
-    int count(int house) { return gm->questionBase->getQuestionCount(house); }
+    int count(int house) { return gm->get<QuestionBase>().getQuestionCount(house); }
 
     bool active(const std::string& path) {
         SceneObject* o = find(path);
@@ -88,8 +88,8 @@ TEST_F(FlowTest, TenthQuestionGoesOnAndTheEleventhOpensTheSetPanelForFourSeconds
 
     gm->nextLevel();  // the 10th question solved
     EXPECT_FALSE(active("@endOfSetPanel"));
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 10);
-    EXPECT_EQ(gm->permData->currentQuestionNo, 11);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 10);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionNo, 11);
     EXPECT_EQ(eventCount("level_EN_11"), 1);
     EXPECT_EQ(storedInt("currentQuestionIndexEN"), 10);
     EXPECT_EQ(storedInt("currentQuestionNoEN"), 11);
@@ -100,7 +100,7 @@ TEST_F(FlowTest, TenthQuestionGoesOnAndTheEleventhOpensTheSetPanelForFourSeconds
     EXPECT_TRUE(active("@endOfSetPanel"));
     EXPECT_EQ(eventCount("endset_congr"), 1);
     EXPECT_EQ(text("@endOfSetPanel/questionleft"), std::to_string(count(1) - 11));
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 10);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 10);
     // Exactly one picture of the set panel shows.
     ASSERT_NE(gm->endOfSetHeads, nullptr);
     int shown = 0;
@@ -109,32 +109,32 @@ TEST_F(FlowTest, TenthQuestionGoesOnAndTheEleventhOpensTheSetPanelForFourSeconds
 
     advance(3.95);
     EXPECT_TRUE(active("@endOfSetPanel"));
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 10);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 10);
     advance(0.1);
     EXPECT_FALSE(active("@endOfSetPanel"));
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 11);
-    EXPECT_EQ(gm->permData->currentQuestionNo, 12);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 11);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionNo, 12);
     EXPECT_EQ(storedInt("currentQuestionIndexEN"), 11);
-    Question q = gm->questionBase->getQuestion(1, 11);
+    Question q = gm->get<QuestionBase>().getQuestion(1, 11);
     EXPECT_EQ(text("@questionText"), q.question);
 
     // The close button moves on at once.
-    gm->permData->currentQuestionIndex = 10;
+    gm->get<PermData>().currentQuestionIndex = 10;
     gm->setAction();
     advance(1);
     tap("@endOfSetPanel/araEkranDevamButton");
     EXPECT_FALSE(active("@endOfSetPanel"));
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 11);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 11);
     advance(5);
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 11);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 11);
 
     // Closing twice (button and countdown together) moves on once.
-    gm->permData->currentQuestionIndex = 10;
+    gm->get<PermData>().currentQuestionIndex = 10;
     gm->setAction();
     gm->endSetCounterClose();
     gm->endSetCounterClose();
     advance(5);
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 11);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 11);
 }
 
 TEST_F(FlowTest, SetPanelPicturesAllShowOnceBeforeAnyRepeats) {
@@ -163,7 +163,7 @@ TEST_F(FlowTest, LastQuestionOfAHouseLeadsToTheNextHouseOrLibrary) {
         startMain();
         const int last = count(c.house) - 1;
         playAt(c.house, last, 300);
-        LevelManager* level = gm->levelManager;
+        LevelManager* level = gm->find<LevelManager>();
 
         gm->nextLevel();
         EXPECT_FALSE(active("@shuffleButton"));
@@ -171,7 +171,7 @@ TEST_F(FlowTest, LastQuestionOfAHouseLeadsToTheNextHouseOrLibrary) {
         EXPECT_TRUE(active("@haneFinishArea"));
         EXPECT_EQ(text("@haneFinishArea/hane"), level->haneName(c.house));
         EXPECT_FALSE(active("@haneFinishArea2"));
-        EXPECT_EQ(gm->permData->currentLevelNo, c.house);
+        EXPECT_EQ(gm->get<PermData>().currentLevelNo, c.house);
         EXPECT_EQ(eventsStartingWith("level_"), 0);
 
         tap("@haneFinishArea/continueButton");
@@ -182,13 +182,14 @@ TEST_F(FlowTest, LastQuestionOfAHouseLeadsToTheNextHouseOrLibrary) {
         advance(4.1);
         EXPECT_FALSE(active(c.panel));
         EXPECT_TRUE(active("@shuffleButton"));
-        EXPECT_EQ(gm->permData->currentLevelNo, c.house + 1);
-        EXPECT_EQ(gm->permData->currentQuestionIndex, 0);
-        EXPECT_EQ(gm->permData->currentQuestionNo, 301);
+        EXPECT_EQ(gm->get<PermData>().currentLevelNo, c.house + 1);
+        EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 0);
+        EXPECT_EQ(gm->get<PermData>().currentQuestionNo, 301);
         EXPECT_EQ(eventCount("hane__" + std::to_string(c.house + 1)), 1);
         EXPECT_EQ(eventCount("trg_hane_" + std::to_string(c.house + 1)), 1);
         EXPECT_EQ(eventCount("level_EN_301"), 1);
-        EXPECT_EQ(text("@questionText"), gm->questionBase->getQuestion(c.house + 1, 0).question);
+        EXPECT_EQ(text("@questionText"),
+                  gm->get<QuestionBase>().getQuestion(c.house + 1, 0).question);
         // Stored with the next solved question.
         advance(1);
         gm->nextLevel();
@@ -199,7 +200,7 @@ TEST_F(FlowTest, LastQuestionOfAHouseLeadsToTheNextHouseOrLibrary) {
 
 TEST_F(FlowTest, LastHouseEndsTheGameAndRandomModeKeepsTheCounters) {
     startMain();
-    const int lastHouse = gm->questionBase->getHaneCount();
+    const int lastHouse = gm->get<QuestionBase>().getHaneCount();
     playAt(lastHouse, count(lastHouse) - 1, 500);
     gm->nextLevel();
     advance(0.35);
@@ -208,33 +209,33 @@ TEST_F(FlowTest, LastHouseEndsTheGameAndRandomModeKeepsTheCounters) {
     EXPECT_TRUE(active("@finishPanel"));
     for (const char* p : {"@haneFinishArea", "@haneFinishArea2", "@haneFinishArea3"})
         EXPECT_FALSE(active(p)) << p;
-    EXPECT_EQ(gm->permData->gameFinished, 1);
+    EXPECT_EQ(gm->get<PermData>().gameFinished, 1);
     EXPECT_EQ(storedInt("gameFinished"), 1);
     advance(5);
     EXPECT_TRUE(active("@finishPanel"));
-    EXPECT_EQ(gm->permData->currentLevelNo, lastHouse);
+    EXPECT_EQ(gm->get<PermData>().currentLevelNo, lastHouse);
 
     tap("@finishPanel/gamefinishdevamButton");
     EXPECT_FALSE(active("@finishPanel"));
     EXPECT_TRUE(active("@mainmenuAreaCanvas"));
 
     // Random questions from now on: the position and its keys stay, no per-question event.
-    gm->permData->currentQuestionIndex = 4;
-    gm->permData->savePermData();
+    gm->get<PermData>().currentQuestionIndex = 4;
+    gm->get<PermData>().savePermData();
     playAt(lastHouse, 4, 500);
     for (int i = 0; i < 3; ++i) {
         gm->nextLevel();
         advance(2.5);
     }
-    EXPECT_EQ(gm->permData->currentLevelNo, lastHouse);
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 4);
-    EXPECT_EQ(gm->permData->currentQuestionNo, 500);
+    EXPECT_EQ(gm->get<PermData>().currentLevelNo, lastHouse);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 4);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionNo, 500);
     EXPECT_EQ(storedInt("currentQuestionIndexEN"), 4);
     EXPECT_EQ(eventsStartingWith("level_"), 0);
     EXPECT_FALSE(active("@haneFinishArea"));
 
     // The set panel still comes at an index of ten, without the questions-left lines.
-    gm->permData->currentQuestionIndex = 10;
+    gm->get<PermData>().currentQuestionIndex = 10;
     SceneObject* rank = find("@setRankarea");
     gm->nextLevel();
     EXPECT_TRUE(active("@endOfSetPanel"));
@@ -244,7 +245,7 @@ TEST_F(FlowTest, LastHouseEndsTheGameAndRandomModeKeepsTheCounters) {
     EXPECT_FLOAT_EQ(rank->position().y, find("@endOfSetPanel/questionleft")->position().y);
     advance(4.1);
     EXPECT_FALSE(active("@endOfSetPanel"));
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 10);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 10);
 }
 
 TEST_F(FlowTest, CloudSaveIsAskedForEveryThirdQuestion) {
@@ -271,7 +272,7 @@ TEST_F(FlowTest, RateUsOpensWhenTheConfiguredQuestionIsLaidOut) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.fromNo);
         find("@rateUsPanel")->setActive(false);
-        gm->permData->rateUsClicked = c.answered;
+        gm->get<PermData>().rateUsClicked = c.answered;
         playAt(1, c.fromNo - 1, c.fromNo);
         gm->nextLevel();
         EXPECT_EQ(active("@rateUsPanel"), c.opens);
@@ -376,7 +377,7 @@ TEST_F(FlowTest, LeavingPlayMidFlightCountsTheAnswerOnceAndOpensNoPanelOverTheMe
         playAt(1, c.index, c.questionNo);
         // A right answer: input closed, the letters on their way.
         gm->actionAllowed = false;
-        gm->animationManager->letterMoveAnimation({});
+        gm->get<AnimationManager>().letterMoveAnimation({});
         if (c.setPanelFirst) {
             advance(2);
             ASSERT_TRUE(active("@endOfSetPanel"));
@@ -386,9 +387,9 @@ TEST_F(FlowTest, LeavingPlayMidFlightCountsTheAnswerOnceAndOpensNoPanelOverTheMe
         engine().keys().pressBack();
         settle();
         ASSERT_TRUE(active("@mainmenuAreaCanvas"));
-        EXPECT_EQ(gm->permData->currentLevelNo, c.house);
-        EXPECT_EQ(gm->permData->currentQuestionIndex, c.indexAfter);
-        EXPECT_EQ(gm->permData->currentQuestionNo, c.questionNo + 1);
+        EXPECT_EQ(gm->get<PermData>().currentLevelNo, c.house);
+        EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, c.indexAfter);
+        EXPECT_EQ(gm->get<PermData>().currentQuestionNo, c.questionNo + 1);
         EXPECT_EQ(storedInt("currentLevelNoEN"), c.house);
         EXPECT_EQ(storedInt("currentQuestionIndexEN"), c.indexAfter);
         EXPECT_EQ(storedInt("currentQuestionNoEN"), c.questionNo + 1);
@@ -396,7 +397,7 @@ TEST_F(FlowTest, LeavingPlayMidFlightCountsTheAnswerOnceAndOpensNoPanelOverTheMe
                   std::to_string(c.indexAfter + 1) + "/" + std::to_string(count(c.house)));
         advance(6);
         for (const char* panel : panels) EXPECT_FALSE(active(panel)) << panel;
-        EXPECT_EQ(gm->permData->currentQuestionNo, c.questionNo + 1) << "counted once";
+        EXPECT_EQ(gm->get<PermData>().currentQuestionNo, c.questionNo + 1) << "counted once";
         EXPECT_TRUE(gm->actionAllowed);
     }
 }
@@ -424,7 +425,7 @@ TEST_F(FlowTest, AShuffleDuringAShuffleLeavesEveryLetterOnAPlaceOfItsOwn) {
     startMain();
     playAt(1, 0, 1);
     advance(1.5);
-    SceneObject* palet = gm->levelManager->currentPalet;
+    SceneObject* palet = gm->get<LevelManager>().currentPalet;
     ASSERT_NE(palet, nullptr);
     auto places = [&] {
         std::vector<std::pair<float, float>> out;
@@ -443,7 +444,7 @@ TEST_F(FlowTest, AShuffleDuringAShuffleLeavesEveryLetterOnAPlaceOfItsOwn) {
         settle();
         gm->shuffle();
         advance(3);
-        ASSERT_EQ(gm->levelManager->currentPalet, palet);
+        ASSERT_EQ(gm->get<LevelManager>().currentPalet, palet);
         EXPECT_EQ(places(), home);
         EXPECT_TRUE(gm->shuffleAllowed);
     }
@@ -453,20 +454,20 @@ TEST_F(FlowTest, AShuffleDuringAShuffleLeavesEveryLetterOnAPlaceOfItsOwn) {
 TEST_F(FlowTest, AHintWithoutEnoughDiamondsSaysSoOnTheScreen) {
     startMain();
     playAt(1, 0, 1);
-    gm->permData->diamonds = gm->permData->diamondIpucuCost - 1;
+    gm->get<PermData>().diamonds = gm->get<PermData>().diamondIpucuCost - 1;
     tap("@ipucubutton");
     ASSERT_NE(NoticeBar::instance, nullptr);
     EXPECT_TRUE(NoticeBar::instance->showing());
     EXPECT_EQ(NoticeBar::instance->text(), "Not enough diamonds!");
     EXPECT_TRUE(active("@noticeBar/box"));
-    EXPECT_EQ(gm->permData->diamonds, gm->permData->diamondIpucuCost - 1);
+    EXPECT_EQ(gm->get<PermData>().diamonds, gm->get<PermData>().diamondIpucuCost - 1);
     advance(NoticeBar::kShownSeconds + 0.5);
     EXPECT_FALSE(NoticeBar::instance->showing());
     // With enough, no note.
-    gm->permData->diamonds = gm->permData->diamondIpucuCost;
+    gm->get<PermData>().diamonds = gm->get<PermData>().diamondIpucuCost;
     tap("@ipucubutton");
     EXPECT_FALSE(NoticeBar::instance->showing());
-    EXPECT_EQ(gm->permData->diamonds, 0);
+    EXPECT_EQ(gm->get<PermData>().diamonds, 0);
     // Each content language has its own words for both notes.
     std::set<std::string> seen;
     for (const char* code : {"TR", "EN", "ES", "DE", "RU", "DU"}) {
@@ -486,16 +487,16 @@ TEST_F(FlowTest, AFailedSaveIsToldOnceAndRetriedUntilItGoesThrough) {
     restart();  // the store now goes through the test's file layer
     startMain();
     playAt(1, 0, 1);
-    ASSERT_TRUE(gm->permData->savePermData());
-    const int diamonds = gm->permData->diamonds;
+    ASSERT_TRUE(gm->get<PermData>().savePermData());
+    const int diamonds = gm->get<PermData>().diamonds;
 
     disk.fillUp();
     Log::takeLines();
     gm->nextLevel();
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 1);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 1);
     EXPECT_EQ(storedInt("currentQuestionIndexEN"), 0);
     EXPECT_EQ(storedInt("currentQuestionNoEN"), 1);
-    EXPECT_TRUE(gm->permData->writesPending());
+    EXPECT_TRUE(gm->get<PermData>().writesPending());
     ASSERT_NE(NoticeBar::instance, nullptr);
     EXPECT_TRUE(NoticeBar::instance->showing());
     EXPECT_EQ(NoticeBar::instance->text(), "Could not save. Trying again...");
@@ -503,26 +504,26 @@ TEST_F(FlowTest, AFailedSaveIsToldOnceAndRetriedUntilItGoesThrough) {
     EXPECT_FALSE(NoticeBar::instance->showing());
 
     // Still full: later failures and retries are logged, not shown again.
-    gm->diamondManager->increaseDiamond(5);
+    gm->get<DiamondManager>().increaseDiamond(5);
     advance(PermData::kRetrySeconds + 0.1);
     EXPECT_FALSE(NoticeBar::instance->showing());
-    EXPECT_TRUE(gm->permData->writesPending());
+    EXPECT_TRUE(gm->get<PermData>().writesPending());
     EXPECT_EQ(storedInt("diamonds"), diamonds);
 
     disk.makeRoom();
     advance(PermData::kRetrySeconds + 0.1);
-    EXPECT_FALSE(gm->permData->writesPending());
+    EXPECT_FALSE(gm->get<PermData>().writesPending());
     EXPECT_EQ(storedInt("currentQuestionIndexEN"), 1);
     EXPECT_EQ(storedInt("currentQuestionNoEN"), 2);
     EXPECT_EQ(storedInt("diamonds"), diamonds + 5);
 
     // A new failure after things went well again is news again.
     disk.fillUp();
-    gm->permData->soundSet();
+    gm->get<PermData>().soundSet();
     EXPECT_TRUE(NoticeBar::instance->showing());
     disk.makeRoom();
     advance(PermData::kRetrySeconds + 0.1);
-    EXPECT_EQ(storedInt("sounds"), gm->permData->sounds);
+    EXPECT_EQ(storedInt("sounds"), gm->get<PermData>().sounds);
 }
 
 // A running number at the int limit (an edited store, years of random mode) stays there, and
@@ -531,14 +532,14 @@ TEST_F(FlowTest, PositionsAtTheIntLimitDoNotWrap) {
     startMain();
     playAt(1, 0, INT_MAX);
     gm->nextLevel();
-    EXPECT_EQ(gm->permData->currentQuestionNo, INT_MAX);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionNo, INT_MAX);
     EXPECT_EQ(storedInt("currentQuestionNoEN"), INT_MAX);
-    gm->permData->currentQuestionIndex = INT_MAX;
+    gm->get<PermData>().currentQuestionIndex = INT_MAX;
     gm->setLevelText();
     EXPECT_EQ(text("@levelInfo"), "2147483648/" + std::to_string(count(1)));
     gm->calculateProgressBar(1);
     EXPECT_FLOAT_EQ(gm->progressBarSlider->value(), 1.f);
-    EXPECT_EQ(gm->questionBase->getQuestionLeft(1, INT_MIN), INT_MAX);
+    EXPECT_EQ(gm->get<QuestionBase>().getQuestionLeft(1, INT_MIN), INT_MAX);
 }
 
 TEST_F(FlowTest, ShufflePairsCoverAllButOneLetter) {
@@ -565,14 +566,14 @@ TEST_F(FlowTest, ShuffleOfSevenLettersMovesSixAndRefusesASecondPressFor07Seconds
     int house = 0, index = -1;
     for (int h = 1; h <= 20 && index < 0; ++h)
         for (int i = 0; i < count(h) && index < 0; ++i)
-            if (utf8::length(gm->questionBase->getQuestion(h, i).answer) == 7) {
+            if (utf8::length(gm->get<QuestionBase>().getQuestion(h, i).answer) == 7) {
                 house = h;
                 index = i;
             }
     ASSERT_GE(index, 0) << "no seven-letter answer in the content";
     playAt(house, index, 1);
     advance(1.5);  // the palette's pop-in is over
-    SceneObject* palet = gm->levelManager->currentPalet;
+    SceneObject* palet = gm->get<LevelManager>().currentPalet;
     ASSERT_NE(palet, nullptr);
     ASSERT_EQ(palet->childCount(), 7u);
     auto positions = [&] {
@@ -676,14 +677,14 @@ TEST_F(BrokenContentFlowTest, MissingAndEmptyHousesAreSkippedWithALogLine) {
     ASSERT_TRUE(active("@haneFinishArea"));
     gm->haneFinish2();
     EXPECT_TRUE(active("@haneFinishArea2"));
-    EXPECT_EQ(text("@haneFinishArea2/hane"), gm->levelManager->haneName(4));
+    EXPECT_EQ(text("@haneFinishArea2/hane"), gm->get<LevelManager>().haneName(4));
     advance(4.1);
     auto lines = Log::takeLines();
     EXPECT_TRUE(logged(lines, "house 2 has no questions"));
     EXPECT_TRUE(logged(lines, "house 3 is missing from the content"));
-    EXPECT_EQ(gm->permData->currentLevelNo, 4);
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 0);
-    EXPECT_EQ(gm->permData->currentQuestionNo, 4);
+    EXPECT_EQ(gm->get<PermData>().currentLevelNo, 4);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 0);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionNo, 4);
     solveAndContinue();
     EXPECT_EQ(storedInt("currentLevelNoEN"), 4);
     EXPECT_EQ(storedInt("currentQuestionIndexEN"), 1);
@@ -692,8 +693,8 @@ TEST_F(BrokenContentFlowTest, MissingAndEmptyHousesAreSkippedWithALogLine) {
     find("@prevHaneButton")->setActive(true);
     advance(0.5);
     tap("@prevHaneButton");
-    EXPECT_EQ(gm->permData->currentLevelNo, 1);
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 0);
+    EXPECT_EQ(gm->get<PermData>().currentLevelNo, 1);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 0);
 }
 
 TEST_F(BrokenContentFlowTest, AStoredEmptyOrMissingHouseMovesOnToAPlayableOne) {
@@ -701,8 +702,8 @@ TEST_F(BrokenContentFlowTest, AStoredEmptyOrMissingHouseMovesOnToAPlayableOne) {
         SCOPED_TRACE(house);
         startAt(house, 0, 7);
         // Moved at start, and stored at once, so the next start does not have to repair it.
-        EXPECT_EQ(gm->permData->currentLevelNo, 4);
-        EXPECT_EQ(gm->permData->currentQuestionIndex, 0);
+        EXPECT_EQ(gm->get<PermData>().currentLevelNo, 4);
+        EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 0);
         EXPECT_EQ(storedInt("currentLevelNoEN"), 4);
         solveAndContinue();
         EXPECT_EQ(storedInt("currentLevelNoEN"), 4);
@@ -713,14 +714,14 @@ TEST_F(BrokenContentFlowTest, AStoredEmptyOrMissingHouseMovesOnToAPlayableOne) {
 TEST_F(BrokenContentFlowTest, NoHouseAfterTheLastLeavesThePositionAlone) {
     startAt(21, 1, 9);
     gm->goNextHane();
-    EXPECT_EQ(gm->permData->currentLevelNo, 21);
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 1);
+    EXPECT_EQ(gm->get<PermData>().currentLevelNo, 21);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 1);
     // Going back from the first house keeps it too.
-    gm->permData->currentLevelNo = 1;
-    gm->permData->currentQuestionIndex = 2;
+    gm->get<PermData>().currentLevelNo = 1;
+    gm->get<PermData>().currentQuestionIndex = 2;
     gm->goPrevHane();
-    EXPECT_EQ(gm->permData->currentLevelNo, 1);
-    EXPECT_EQ(gm->permData->currentQuestionIndex, 2);
+    EXPECT_EQ(gm->get<PermData>().currentLevelNo, 1);
+    EXPECT_EQ(gm->get<PermData>().currentQuestionIndex, 2);
 }
 
 }  // namespace

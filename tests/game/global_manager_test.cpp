@@ -2,6 +2,9 @@
 // menu, the start buttons, the play screen, and the controller's small rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+
 #include "engine/device/device.hpp"
 #include "engine/log/log.hpp"
 #include "engine/prefs/prefs.hpp"
@@ -83,7 +86,7 @@ TEST_F(GlobalManagerTest, StartButtonOpensThePlayScreenOnTheCurrentClue) {
     startMain();
     advance(4.1);
     GlobalManager* gm = GlobalManager::instance;
-    Question q = gm->questionBase->getCurrentQuestion(false);
+    Question q = gm->get<QuestionBase>().getCurrentQuestion(false);
     tap("@oldStartButton");
     EXPECT_FALSE(active("@mainmenuAreaCanvas"));
     EXPECT_TRUE(active("@gameAreaCanvas"));
@@ -107,6 +110,32 @@ TEST_F(GlobalManagerTest, NumberFormatter) {
     for (auto& c : cases) EXPECT_EQ(GlobalManager::numberFormatter(c.in), c.out) << c.in;
 }
 
+// The main scene without one of the controller's managers does not load, and says which.
+TEST_F(GlobalManagerTest, TheMainSceneWithoutAManagerItCallsFailsToLoadNamingIt) {
+    const std::string path = engine().assetPath("scenes/Main.json");
+    std::ifstream in(path);
+    const nlohmann::json whole = nlohmann::json::parse(in);
+    for (const char* missing : {"DiamondManager", "PermData", "UMPManager", "GiftManager"}) {
+        nlohmann::json doc = whole;
+        for (nlohmann::json& child : doc["root"]["children"]) {
+            if (child.value("name", "") != "controller") continue;
+            auto& comps = child["components"];
+            comps.erase(
+                std::remove_if(comps.begin(), comps.end(),
+                               [&](const nlohmann::json& c) { return c["type"] == missing; }),
+                comps.end());
+        }
+        SceneLoadError error;
+        EXPECT_EQ(SceneLoader::loadJson(engine(), doc, path, error), nullptr) << missing;
+        EXPECT_EQ(error.file, path);
+        EXPECT_EQ(error.object, "controller");
+        EXPECT_EQ(error.message,
+                  std::string("GlobalManager needs a ") + missing + ", which the scene lacks");
+    }
+    SceneLoadError error;
+    EXPECT_NE(SceneLoader::loadJson(engine(), whole, path, error), nullptr) << error.text();
+}
+
 TEST_F(GlobalManagerTest, ASecondControllerRemovesItself) {
     startMain();
     GlobalManager* first = GlobalManager::instance;
@@ -128,7 +157,7 @@ TEST_F(GlobalManagerTest, StartButtonsFollowTheRemoteValues) {
     EXPECT_TRUE(active("@singleStartButton"));
     EXPECT_FALSE(active("@multiStartButton"));
     EXPECT_FALSE(active("@dailyPuzzleButton"));
-    gm->permData->currentLevelNo = 5;
+    gm->get<PermData>().currentLevelNo = 5;
     gm->mainModifier();
     EXPECT_FALSE(active("@singleStartButton"));
     EXPECT_TRUE(active("@multiStartButton"));
@@ -151,13 +180,13 @@ TEST_F(GlobalManagerTest, LibraryHouseShowsItsPictureAndAFinishedGameAFullBar) {
     advance(0.6);
     GlobalManager* gm = GlobalManager::instance;
     EXPECT_EQ(find("@haneimg")->getComponent<Image>()->sprite(), gm->haneImgs2[2]);
-    gm->permData->gameFinished = 1;
+    gm->get<PermData>().gameFinished = 1;
     gm->calculateProgressBar(0);
     EXPECT_FLOAT_EQ(sliderValue("@progressBarSliderMain"), 1.f);
     EXPECT_FLOAT_EQ(sliderValue("@progressBarSlider"), 1.f);
-    gm->permData->gameFinished = 0;
+    gm->get<PermData>().gameFinished = 0;
     gm->calculateProgressBar(1);
-    int count = gm->questionBase->getCurrentSetQuestionCount();
+    int count = gm->get<QuestionBase>().getCurrentSetQuestionCount();
     EXPECT_FLOAT_EQ(sliderValue("@progressBarSlider"), 4.f / static_cast<float>(count));
 }
 
@@ -257,7 +286,7 @@ TEST_F(RateUsTest, LowRatingEndsThePromptsWithoutTheStorePage) {
     tap("@rateYesButton");
     EXPECT_FALSE(active("@rateUsPanel"));
     EXPECT_EQ(engine().prefs().getInt("rateus"), 1);
-    EXPECT_TRUE(GlobalManager::instance->permData->rateUsClicked);
+    EXPECT_TRUE(GlobalManager::instance->get<PermData>().rateUsClicked);
     EXPECT_EQ(Device::lastOpenedUrl(), "");
     // The stars show the choice.
     EXPECT_FLOAT_EQ(find("@rateUsPanel/button3")->alpha(), 1.f);
@@ -269,7 +298,7 @@ TEST_F(RateUsTest, LaterClosesForThisLaunchOnly) {
     tap("@rateLaterButton");
     EXPECT_FALSE(active("@rateUsPanel"));
     EXPECT_FALSE(engine().prefs().hasKey("rateus"));
-    EXPECT_TRUE(GlobalManager::instance->permData->rateUsClicked);
+    EXPECT_TRUE(GlobalManager::instance->get<PermData>().rateUsClicked);
 }
 
 TEST_F(RateUsTest, SendingWithoutChoosingCountsAsFiveStars) {

@@ -51,7 +51,7 @@ TEST_F(HaneScreenTest, CardsAroundThePlayersHouse) {
             const std::string count = std::to_string(store->getQuestionCount(k));
             EXPECT_EQ(cardText(card, "bulmacaval"), count);
             EXPECT_EQ(cardText(card, "bulmacatext"), "WORDS");
-            const std::string name = gm->levelManager->haneName(k);
+            const std::string name = gm->get<LevelManager>().haneName(k);
             EXPECT_EQ(cardText(card, "hanename"), k <= 20 ? LanguageManager::getHanesi(name)
                                                           : LanguageManager::getKutuphanesi(name));
             EXPECT_EQ(card->findChild("lock")->activeSelf(), k > c.house);

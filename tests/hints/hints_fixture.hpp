@@ -31,9 +31,9 @@ class HintsTest : public GameFixture {
         advance(4.1);
         gm = GlobalManager::instance;
         ASSERT_NE(gm, nullptr);
-        perm = gm->permData;
-        store = gm->questionBase;
-        buttons = gm->gameButtonManager;
+        perm = gm->find<PermData>();
+        store = gm->find<QuestionBase>();
+        buttons = gm->find<GameButtonsManager>();
         ASSERT_NE(buttons, nullptr);
     }
 

@@ -37,7 +37,7 @@ class HintTest : public HintsTest {
                     tap("@oldStartButton");
                 } else {
                     gm->initLevel();
-                    gm->levelManager->setAnswerBoxAreaDefault();
+                    gm->get<LevelManager>().setAnswerBoxAreaDefault();
                 }
                 advance(1.0);  // the letters pop in
                 return list[i].answer;
@@ -47,7 +47,7 @@ class HintTest : public HintsTest {
         return {};
     }
 
-    SceneObject* row() { return gm->levelManager->currentAnswerArea; }
+    SceneObject* row() { return gm->get<LevelManager>().currentAnswerArea; }
 
     // Positions of the boxes in the hinted look.
     std::vector<size_t> redBoxes() {
@@ -126,9 +126,9 @@ TEST_F(HintTest, ANewQuestionOffersEveryPositionAgain) {
     perm->diamonds = 1000;
     pressHint();
     pressHint();
-    EXPECT_EQ(gm->ipucuManager->usedIpucuIndex.size(), 4u);
+    EXPECT_EQ(gm->get<IpucuManager>().usedIpucuIndex.size(), 4u);
     playQuestionOfLength(4);
-    EXPECT_EQ(gm->ipucuManager->usedIpucuIndex, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(gm->get<IpucuManager>().usedIpucuIndex, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_TRUE(redBoxes().empty());
 }
 
@@ -140,7 +140,7 @@ TEST_F(HintTest, HintIgnoredWhileARightAnswerIsShown) {
     pressHint();
     EXPECT_TRUE(redBoxes().empty());
     EXPECT_EQ(perm->diamonds, 300);
-    EXPECT_EQ(gm->ipucuManager->usedIpucuIndex.size(), 5u);
+    EXPECT_EQ(gm->get<IpucuManager>().usedIpucuIndex.size(), 5u);
     gm->actionAllowed = true;
     pressHint();
     EXPECT_EQ(redBoxes().size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(HintTest, CountersShowTheStoredBalance) {
     EXPECT_EQ(text("@gameDiamondBar"), "777");
     EXPECT_EQ(text("@mainDiamondBar"), "777");
 
-    DiamondManager* dm = gm->diamondManager;
+    DiamondManager* dm = gm->find<DiamondManager>();
     dm->increaseDiamond(25);
     advance(0.1);
     EXPECT_NEAR(find("@gameDiamondBar")->scale().x, 1.2f, 0.01f);  // a reward pulses the counter

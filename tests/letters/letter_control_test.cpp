@@ -136,7 +136,7 @@ TEST_F(LetterControlTest, PianoDoReDoOnForwardAndBack) {
 TEST_F(LetterControlTest, PianoNotesClimbAndPastTheSixthRaiseThePitch) {
     startPlay(true);
     // Every palette letter of the seven-letter palette, spelled through the operations.
-    SceneObject* seven = gm->levelManager->paletFor(7);
+    SceneObject* seven = gm->get<LevelManager>().paletFor(7);
     ASSERT_EQ(seven->childCount(), 7u);
     for (size_t i = 0; i < 7; ++i) textOf(seven->child(i))->setText(std::string(1, char('A' + i)));
     struct {
@@ -184,7 +184,7 @@ TEST_F(LetterControlTest, SoundsOffPlaysNoLetterAndNoRightAnswerSound) {
     for (bool piano : {false, true}) {
         SCOPED_TRACE(piano);
         startPlay(piano);
-        gm->permData->sounds = 0;
+        gm->get<PermData>().sounds = 0;
         const int letters = lc->player->playCount(), correct = lc->correctSound->playCount();
         swipe(lettersFor(answer));
         EXPECT_FALSE(gm->actionAllowed);  // it was right
@@ -224,7 +224,7 @@ TEST_F(LetterControlTest, RightAnswerThroughTheRealInputFliesIntoTheBoxes) {
 
     // The flight lands within 0.6 s; every box then shows its letter.
     advance(0.9);
-    SceneObject* row = gm->levelManager->currentAnswerArea;
+    SceneObject* row = gm->get<LevelManager>().currentAnswerArea;
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->childCount(), chars.size());
     for (size_t i = 0; i < chars.size(); ++i)

@@ -55,9 +55,9 @@ class LetterControlTest : public GameFixture {
         advance(4.1);
         gm = GlobalManager::instance;
         ASSERT_NE(gm, nullptr);
-        lc = gm->letterControl;
+        lc = gm->find<LetterControl>();
         ASSERT_NE(lc, nullptr);
-        gm->permData->sounds = 1;
+        gm->get<PermData>().sounds = 1;
         // The sounds of the scene, or stand-ins where the scene has none yet.
         if (!lc->player)
             lc->player = &scene().root().createChild("letterPlayer").addComponent<AudioSource>();
@@ -66,8 +66,8 @@ class LetterControlTest : public GameFixture {
                 &scene().root().createChild("correctSound").addComponent<AudioSource>();
         tap("@oldStartButton");
         advance(1.5);
-        answer = gm->questionBase->getCurrentQuestion(false).answer;
-        palet = gm->levelManager->currentPalet;
+        answer = gm->get<QuestionBase>().getCurrentQuestion(false).answer;
+        palet = gm->get<LevelManager>().currentPalet;
         ASSERT_NE(palet, nullptr);
         ASSERT_TRUE(palet->activeInHierarchy());
         ASSERT_TRUE(gm->actionAllowed);

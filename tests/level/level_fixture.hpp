@@ -72,7 +72,10 @@ class LevelTest : public EngineFixture {
     // A controller outside the scene that only carries the main level label, as the
     // presenter sees it through GlobalManager::instance.
     GlobalManager& controllerWithMainLabel() {
-        GlobalManager& gm = gmHolder_.addComponent<GlobalManager>();
+        // Inactive, so the scene never starts it; in the scene, so it finds the scene's managers.
+        SceneObject& holder = scene().root().createChild("controllerStandIn");
+        holder.setActive(false);
+        GlobalManager& gm = holder.addComponent<GlobalManager>();
         gm.mainLevelText = find("mainLevelText")->getComponent<Label>();
         GlobalManager::instance = &gm;
         return gm;
@@ -104,9 +107,6 @@ class LevelTest : public EngineFixture {
     PermData* perm = nullptr;
     QuestionBase* store = nullptr;
     LevelManager* level = nullptr;
-
-  private:
-    SceneObject gmHolder_{"controllerStandIn"};
 };
 
 }  // namespace qm::test

@@ -345,10 +345,10 @@ TEST_F(LevelManagerTest, CaptionWithoutControllerStillWritesTheHouse) {
 }
 
 TEST_F(LevelManagerTest, DailyCaptionNamesDayAndSetAndLeavesTheMainLabel) {
-    GlobalManager& gm = controllerWithMainLabel();
-    SceneObject dailyHolder("daily");
+    controllerWithMainLabel();
+    SceneObject& dailyHolder = scene().root().createChild("daily");
+    dailyHolder.setActive(false);
     DailyPuzzleManager& daily = dailyHolder.addComponent<DailyPuzzleManager>();
-    gm.dailyPuzzleManager = &daily;
     label("mainLevelText")->setText("HANE 4");
     daily.dailyPuzzleActivated = true;
     for (int set : {2, 3}) {
@@ -359,7 +359,6 @@ TEST_F(LevelManagerTest, DailyCaptionNamesDayAndSetAndLeavesTheMainLabel) {
         EXPECT_EQ(level->haneText->text(), LevelManager::dailyCaption(5, set));
     }
     EXPECT_EQ(label("mainLevelText")->text(), "HANE 4");
-    gm.dailyPuzzleManager = nullptr;
 }
 
 TEST_F(LevelManagerTest, HouseOutsideTheTablesKeepsTheCaption) {

@@ -101,7 +101,7 @@ TEST_F(AnalyticsMomentsTest, EachMomentSendsItsEvents) {
         settle();
         advance(4.1);
         gm = GlobalManager::instance;
-        perm = gm->permData;
+        perm = gm->find<PermData>();
         // Every scene load tells the social network the app was opened, once.
         auto names = analytics->names();
         EXPECT_EQ(std::count(names.begin(), names.end(), "app_activation"), 1);
@@ -218,8 +218,8 @@ TEST_F(AnalyticsMomentsTest, TheDailyPuzzleSendsThePlayScreensEventsOnly) {
         settle();
         advance(4.1);
         gm = GlobalManager::instance;
-        perm = gm->permData;
-        dp = gm->dailyPuzzleManager;
+        perm = gm->find<PermData>();
+        dp = gm->find<DailyPuzzleManager>();
         ASSERT_NE(dp, nullptr);
         analytics->events.clear();
         m.act();
@@ -292,8 +292,8 @@ TEST_F(AnalyticsMomentsTest, TheDailyGiftSendsItsDayAtEachStep) {
         settle();
         advance(4.1);
         gm = GlobalManager::instance;
-        perm = gm->permData;
-        gifts = gm->giftManager;
+        perm = gm->find<PermData>();
+        gifts = gm->find<GiftManager>();
         ASSERT_NE(gifts, nullptr);
         analytics->events.clear();
         m.act();

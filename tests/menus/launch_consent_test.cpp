@@ -38,13 +38,13 @@ TEST_F(LaunchConsentTest, TheLaunchWaitsForTheAnswerAndAsksOnce) {
         launch();
         ASSERT_TRUE(questionOnTop());
         advance(30.0);  // no answer, no launch
-        EXPECT_FALSE(gm->umpManager->finished());
+        EXPECT_FALSE(gm->get<UMPManager>().finished());
         EXPECT_TRUE(active("@loaderPanel"));
         EXPECT_FALSE(consent.canRequestAds());
 
         tap(answer);
         advance(0.1);
-        EXPECT_TRUE(gm->umpManager->finished());
+        EXPECT_TRUE(gm->get<UMPManager>().finished());
         EXPECT_FALSE(active("@consent"));
         EXPECT_EQ(engine().prefs().getInt("consent", -1), stored);
         EXPECT_TRUE(consent.canRequestAds());
@@ -57,7 +57,7 @@ TEST_F(LaunchConsentTest, TheLaunchWaitsForTheAnswerAndAsksOnce) {
     Services::setConsent(std::make_unique<LocalConsent>(true));
     launch();
     EXPECT_FALSE(active("@consent"));
-    EXPECT_TRUE(gm->umpManager->finished());
+    EXPECT_TRUE(gm->get<UMPManager>().finished());
 
     // The settings still change it.
     advance(2.0);
@@ -77,7 +77,7 @@ TEST_F(LaunchConsentTest, TheBackKeyAnswersNoInsteadOfStrandingTheLaunch) {
     backKey();
     advance(0.1);
     EXPECT_FALSE(active("@consent"));
-    EXPECT_TRUE(gm->umpManager->finished());
+    EXPECT_TRUE(gm->get<UMPManager>().finished());
     EXPECT_EQ(engine().prefs().getInt("consent", -1), 0);
 }
 
@@ -86,7 +86,7 @@ TEST_F(LaunchConsentTest, WithoutTheSettingNothingIsAsked) {
     Services::setConsent(std::make_unique<LocalConsent>(false));
     launch();
     EXPECT_FALSE(active("@consent"));
-    EXPECT_TRUE(gm->umpManager->finished());
+    EXPECT_TRUE(gm->get<UMPManager>().finished());
     EXPECT_EQ(engine().prefs().getInt("consent", -1), -1);
 }
 

@@ -79,7 +79,7 @@ TEST_F(AccountTest, RegisterPlayThenLoadOnAnotherDevice) {
     loadWith(email, password);
     // The game starts again from what was loaded.
     untilScene("Main");
-    perm = gm->permData;
+    perm = gm->find<PermData>();
     EXPECT_EQ(perm->diamonds, 777);
     EXPECT_EQ(engine().prefs().getInt(PermData::levelNoKey(Lang::ES), 0), 4);
     EXPECT_EQ(engine().prefs().getInt(PermData::questionNoKey(Lang::ES), 0), 61);

@@ -33,7 +33,7 @@ class OnlineTest : public MenuTest {
                       "}");
     }
     void pointAtServer() { pointAt(server_->accountPort(), server_->gamePort()); }
-    NetworkManager* net() { return gm ? gm->networkManager : nullptr; }
+    NetworkManager* net() { return gm ? gm->find<NetworkManager>() : nullptr; }
     // The operator sets a tuning value; the server reads the change on a start call that finds
     // its store free, so ask until one has, and the game's call cannot race its own score save
     // for it.

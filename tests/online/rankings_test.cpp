@@ -55,7 +55,7 @@ class RankingsTest : public OnlineTest {
         engine().prefs().setInt("score", score);
     }
 
-    RankManager* ranks() { return gm->rankManager; }
+    RankManager* ranks() { return gm->find<RankManager>(); }
     SceneObject* list() { return find("@scoreViewport/container"); }
     // One text of every row on show ("rank", "name" or "score"); the separator gives "|".
     std::vector<std::string> column(const char* child) {
@@ -233,7 +233,7 @@ TEST_F(RankingsTest, EverySaveAnswerMovesThePlaceWithItsArrow) {
     EXPECT_FALSE(find("@downImg")->activeSelf());
 
     seed("third", "Third", 2000);
-    gm->scoreManager->updateScore(true);
+    gm->get<ScoreManager>().updateScore(true);
     settle();
     EXPECT_EQ(text("@mainRankText"), "#3");
     EXPECT_FALSE(find("@upImg")->activeSelf());
@@ -241,7 +241,7 @@ TEST_F(RankingsTest, EverySaveAnswerMovesThePlaceWithItsArrow) {
     EXPECT_EQ(engine().prefs().getInt("rank", 0), 3);
 
     // The same place again leaves the arrow as it was.
-    gm->scoreManager->updateScore(true);
+    gm->get<ScoreManager>().updateScore(true);
     settle();
     EXPECT_EQ(text("@mainRankText"), "#3");
     EXPECT_TRUE(find("@downImg")->activeSelf());
@@ -377,7 +377,7 @@ TEST_F(RankingsTest, ScoreStarsFlyToTheScoreAndAreGone) {
             });
     };
     const int before = perm->score;
-    ScoreManager* score = gm->scoreManager;
+    ScoreManager* score = gm->find<ScoreManager>();
     score->refreshAndStartlevelPointTimer();
     score->gainScore();
     advance(0.2);

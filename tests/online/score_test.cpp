@@ -11,7 +11,7 @@ namespace qm::test {
 TEST_F(OnlineTest, AnswerWorthDecaysEveryTwoSecondsOfRealTime) {
     pointAt(1, 1);
     startMain("EN");
-    ScoreManager* score = gm->scoreManager;
+    ScoreManager* score = gm->find<ScoreManager>();
     ASSERT_NE(score, nullptr);
     gm->startGame();
     settle();
@@ -34,7 +34,7 @@ TEST_F(OnlineTest, AnswerWorthDecaysEveryTwoSecondsOfRealTime) {
 TEST_F(OnlineTest, EveryThirdScoreUpdateReachesTheServerAndTheLabelsShowIt) {
     pointAtServer();
     startMain("EN");
-    ScoreManager* score = gm->scoreManager;
+    ScoreManager* score = gm->find<ScoreManager>();
     ASSERT_NE(score, nullptr);
     // The start-up's main menu sent 0 and counted once.
     EXPECT_EQ(score->count, 1);

@@ -49,8 +49,8 @@ class PlayHelpTest : public test::GameFixture {
         advance(1.6);
     }
     GlobalManager& gm() { return *GlobalManager::instance; }
-    LevelManager& level() { return *gm().levelManager; }
-    LetterControl& letters() { return *gm().letterControl; }
+    LevelManager& level() { return gm().get<LevelManager>(); }
+    LetterControl& letters() { return gm().get<LetterControl>(); }
     PlayHelpManager& help() { return *find("controller")->getComponent<PlayHelpManager>(); }
     bool active(const std::string& path) {
         SceneObject* o = find(path);
@@ -86,7 +86,7 @@ class PlayHelpTest : public test::GameFixture {
 
 TEST_F(PlayHelpTest, GuideSwipesTheAnswerThenTellsOfTypingAndStepsAsideWhileThePlayerSpells) {
     startPlaying();
-    const std::string answer = gm().questionBase->getCurrentQuestion(false).answer;
+    const std::string answer = gm().get<QuestionBase>().getCurrentQuestion(false).answer;
     ASSERT_TRUE(help().handShowing());
     EXPECT_FALSE(help().textShowing()) << "the typing line waits for the first pass";
     EXPECT_FALSE(active("@keyboardHint")) << "the guide has the place under the boxes";
@@ -130,7 +130,7 @@ TEST_F(PlayHelpTest, GuideSwipesTheAnswerThenTellsOfTypingAndStepsAsideWhileTheP
 
 TEST_F(PlayHelpTest, ASolvedWordEndsTheGuideForGoodButAWrongOneDoesNot) {
     startPlaying();
-    const std::string answer = gm().questionBase->getCurrentQuestion(false).answer;
+    const std::string answer = gm().get<QuestionBase>().getCurrentQuestion(false).answer;
     type(letterText(0) + letterText(1));
     press(KeyEvent::Kind::Enter);
     advance(0.3 + PlayHelpManager::kRest + PlayHelpManager::kPress);  // shaken away, a rest
@@ -154,11 +154,11 @@ TEST_F(PlayHelpTest, ASolvedWordEndsTheGuideForGoodButAWrongOneDoesNot) {
 
 TEST_F(PlayHelpTest, InTheDailyPuzzleTheHandSwipesTheDailyAnswer) {
     startMain();
-    gm().dailyPuzzleManager->enterDailyPuzzleAreaButton();
+    gm().get<DailyPuzzleManager>().enterDailyPuzzleAreaButton();
     settle();
     tap("@dailyPuzzleScreen/playButton");
     ASSERT_TRUE(gm().dailyActive());
-    auto q = gm().dailyPuzzleManager->getQuestion();
+    auto q = gm().get<DailyPuzzleManager>().getQuestion();
     ASSERT_TRUE(q);
     advance(1.6 + PlayHelpManager::kPress);
     ASSERT_TRUE(help().handShowing());

@@ -18,7 +18,7 @@ class AdsTest : public test::RewardFixture {
   protected:
     void startMain() {
         RewardFixture::startMain();
-        am = gm->admostManager;
+        am = gm->find<AdmostManager>();
         ASSERT_NE(am, nullptr);
     }
     int loadsOf(const std::string& what) {
@@ -55,17 +55,17 @@ TEST_F(AdsTest, FailedLoadsRetryAfterTwoFourEightUpToSixtyFourSeconds) {
 
 TEST_F(AdsTest, InterstitialsWaitTheirGapAndTheQuestionCount) {
     startMain();
-    ASSERT_TRUE(gm->permData->isInterstitialInit);  // stamped by the launch
+    ASSERT_TRUE(gm->get<PermData>().isInterstitialInit);  // stamped by the launch
     struct Case {
         double after;
         int question;
         bool shows;
     };
     for (const Case c : {Case{119, 20, false}, Case{120, 14, false}, Case{120, 15, true}}) {
-        gm->permData->setInterstitialTime();
+        gm->get<PermData>().setInterstitialTime();
         const int shown = ads->shows[1];
         later(c.after);
-        gm->permData->currentQuestionNo = c.question;
+        gm->get<PermData>().currentQuestionNo = c.question;
         am->requestInterstitialWithCheck();
         am->showInterstitialWithCheck();
         EXPECT_EQ(ads->shows[1] - shown, c.shows ? 1 : 0)
@@ -157,7 +157,7 @@ class HouseAdsTest : public test::RewardFixture {
 TEST_F(HouseAdsTest, AHouseVideoWatchedToTheEndPaysFiftyAndLeftEarlyPaysNothing) {
     startMain();
     play();
-    AdmostManager* am = gm->admostManager;
+    AdmostManager* am = gm->find<AdmostManager>();
     ASSERT_TRUE(am->isRewardedReady());
     ASSERT_TRUE(shown("@houseBanner"));
     EXPECT_EQ(text("@houseBanner/title"), "Quillmere Daily: a new puzzle every day");
@@ -196,13 +196,13 @@ TEST_F(HouseAdsTest, AHouseVideoWatchedToTheEndPaysFiftyAndLeftEarlyPaysNothing)
 
 TEST_F(HouseAdsTest, AnInterstitialClosesOnlyAfterItsCountdown) {
     startMain();
-    gm->permData->currentQuestionNo = 30;
+    gm->get<PermData>().currentQuestionNo = 30;
     later(200);
-    gm->admostManager->showInterstitialWithCheck();
+    gm->get<AdmostManager>().showInterstitialWithCheck();
     ASSERT_TRUE(shown("@houseAdPanel"));
     EXPECT_FALSE(shown("@houseAdPanel/closeButton"));
     EXPECT_FALSE(shown("@houseAdPanel/progress"));
-    gm->admostManager->closeHouseAd();
+    gm->get<AdmostManager>().closeHouseAd();
     EXPECT_TRUE(shown("@houseAdPanel"));
     advance(15.1);
     EXPECT_TRUE(shown("@houseAdPanel/closeButton"));

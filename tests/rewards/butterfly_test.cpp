@@ -17,7 +17,7 @@ class ButterflyTest : public test::RewardFixture {
   protected:
     void startMain() {
         RewardFixture::startMain();
-        bf = gm->butterflyManager;
+        bf = gm->find<ButterflyManager>();
         ASSERT_NE(bf, nullptr);
         bf->probe = [this](std::function<void(bool)> done) {
             ++probes;
@@ -140,14 +140,14 @@ TEST_F(ButterflyTest, TheVideoDoublesTheBoxAndNoVideoLeavesTheButtonUsable) {
     const int before = diamonds();
 
     ads->scriptLoads(AdFormat::Rewarded, {false});
-    gm->admostManager->LoadRewardedAd();
+    gm->get<AdmostManager>().LoadRewardedAd();
     tap("@earningPanel/box/x2Button");
     settle();
     EXPECT_TRUE(shown("@adNotLoadedPanel"));
     EXPECT_EQ(diamonds(), before);
     gm->adNotLoadedPanel->setActive(false);
 
-    gm->admostManager->LoadRewardedAd();
+    gm->get<AdmostManager>().LoadRewardedAd();
     tap("@earningPanel/box/x2Button");
     settle();
     ads->finish(true);

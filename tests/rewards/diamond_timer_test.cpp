@@ -12,7 +12,7 @@ class DiamondTimerTest : public test::RewardFixture {
   protected:
     void startMain() {
         RewardFixture::startMain();
-        dt = gm->diamondTimer;
+        dt = gm->find<DiamondTimer>();
         ASSERT_NE(dt, nullptr);
         ASSERT_NE(dt->theArea, nullptr);
     }

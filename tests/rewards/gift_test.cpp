@@ -15,7 +15,7 @@ class GiftTest : public test::RewardFixture {
   protected:
     void startMain() {
         RewardFixture::startMain();
-        gift = gm->giftManager;
+        gift = gm->find<GiftManager>();
         ASSERT_NE(gift, nullptr);
     }
     GiftManager* gift = nullptr;
@@ -85,8 +85,8 @@ TEST_F(GiftTest, TheDoubleButtonPaysTwiceTheGiftOnceAndCollectWaitsThreeSeconds)
 
     // Without a video the player is told so, and after the guard collect works again.
     ads->scriptLoads(AdFormat::Rewarded, {false});
-    gm->admostManager->LoadRewardedAd();
-    ASSERT_FALSE(gm->admostManager->isRewardedReady());
+    gm->get<AdmostManager>().LoadRewardedAd();
+    ASSERT_FALSE(gm->get<AdmostManager>().isRewardedReady());
     gift->x2ActionInGame();
     EXPECT_TRUE(shown("@adNotLoadedPanel"));
     gift->inGameToplaAction();
@@ -95,8 +95,8 @@ TEST_F(GiftTest, TheDoubleButtonPaysTwiceTheGiftOnceAndCollectWaitsThreeSeconds)
     gm->adNotLoadedPanel->setActive(false);
 
     // With a video: watched to the end pays 2x once; collect inside the guard pays nothing.
-    gm->admostManager->LoadRewardedAd();
-    ASSERT_TRUE(gm->admostManager->isRewardedReady());
+    gm->get<AdmostManager>().LoadRewardedAd();
+    ASSERT_TRUE(gm->get<AdmostManager>().isRewardedReady());
     gift->x2ActionInGame();
     gift->inGameToplaAction();
     EXPECT_EQ(diamonds(), before);
@@ -130,8 +130,8 @@ TEST_F(GiftTest, TheStreakOnServerTimeIsReadyNotYetAndLostAtTheEndOfItsWindow) {
     gift->applyMainDailyGift();
     EXPECT_EQ(text("@diamondAreaADS/panel/summon/Popup/Info/diamondval"),
               std::to_string(gift->mainGiftVals[0]));
-    EXPECT_EQ(gm->permData->mainGiftDay, 2);
-    EXPECT_EQ(*gm->permData->nextMainGiftTime, "11.03.2026 01:00:00");
+    EXPECT_EQ(gm->get<PermData>().mainGiftDay, 2);
+    EXPECT_EQ(*gm->get<PermData>().nextMainGiftTime, "11.03.2026 01:00:00");
     EXPECT_FALSE(gift->giftReady);  // no second claim while the popup is open
     gift->toplaAction();
     gift->toplaAction();
@@ -151,18 +151,18 @@ TEST_F(GiftTest, TheStreakOnServerTimeIsReadyNotYetAndLostAtTheEndOfItsWindow) {
         {"exactly at the end", due + hours{15}, false, 2},
         {"a second after the end", due + hours{15} + seconds{1}, false, 1},
     };
-    const auto stored = gm->permData->nextMainGiftTime;
+    const auto stored = gm->get<PermData>().nextMainGiftTime;
     for (const Case& c : cases) {
-        gm->permData->nextMainGiftTime = stored;
-        gm->permData->mainGiftDay = 2;
+        gm->get<PermData>().nextMainGiftTime = stored;
+        gm->get<PermData>().mainGiftDay = 2;
         gift->checkMainGift(c.now);
         EXPECT_EQ(gift->giftReady, c.ready) << c.what;
-        EXPECT_EQ(gm->permData->mainGiftDay, c.dayAfter) << c.what;
+        EXPECT_EQ(gm->get<PermData>().mainGiftDay, c.dayAfter) << c.what;
     }
     // The countdown carries the server's clock on: from the due time it turns ready a second
     // later, from the end of the window it finds the streak lost.
-    gm->permData->nextMainGiftTime = stored;
-    gm->permData->mainGiftDay = 2;
+    gm->get<PermData>().nextMainGiftTime = stored;
+    gm->get<PermData>().mainGiftDay = 2;
     gift->checkMainGift(due);
     advance(1.05);
     EXPECT_TRUE(gift->giftReady);
@@ -170,9 +170,9 @@ TEST_F(GiftTest, TheStreakOnServerTimeIsReadyNotYetAndLostAtTheEndOfItsWindow) {
     EXPECT_FALSE(gift->giftReady);
     advance(1.05);
     EXPECT_FALSE(gift->giftReady);
-    EXPECT_EQ(gm->permData->mainGiftDay, 1);
+    EXPECT_EQ(gm->get<PermData>().mainGiftDay, 1);
     // A lost streak waits a full period from the check.
-    EXPECT_EQ(*gm->permData->nextMainGiftTime, "12.03.2026 07:00:01");
+    EXPECT_EQ(*gm->get<PermData>().nextMainGiftTime, "12.03.2026 07:00:01");
 }
 
 TEST_F(GiftTest, LaterDaysPayTheFortiethValueAndDoublingPaysOnce) {
@@ -180,11 +180,11 @@ TEST_F(GiftTest, LaterDaysPayTheFortiethValueAndDoublingPaysOnce) {
     EXPECT_EQ(gift->giftValueOfDay(45), gift->giftValueOfDay(40));
     EXPECT_EQ(gift->giftValueOfDay(1), gift->mainGiftVals[0]);
 
-    gm->permData->mainGiftDay = 45;
+    gm->get<PermData>().mainGiftDay = 45;
     gift->checkMainGift(sys_days{year{2026} / 3 / 10});
     const int before = diamonds();
     gift->applyMainDailyGift();
-    gm->admostManager->LoadRewardedAd();
+    gm->get<AdmostManager>().LoadRewardedAd();
     gift->x2Action();
     ads->finish(true);
     EXPECT_EQ(diamonds(), before + 2 * gift->giftValueOfDay(40));

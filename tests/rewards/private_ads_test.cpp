@@ -14,7 +14,7 @@ class PrivateAdsTest : public test::RewardFixture {};
 
 TEST_F(PrivateAdsTest, TheServerSwitchesThePromotionOffForGood) {
     startMain();
-    PrivateAdsManager* pa = gm->privateAdsManager;
+    PrivateAdsManager* pa = gm->find<PrivateAdsManager>();
     ASSERT_NE(pa, nullptr);
     EXPECT_TRUE(pa->activated);  // nothing stored: on
     pa->setIsActive(0);
@@ -24,7 +24,7 @@ TEST_F(PrivateAdsTest, TheServerSwitchesThePromotionOffForGood) {
     // A later launch with the server saying 5 does not switch it back on by itself.
     restart();
     startMain();
-    pa = gm->privateAdsManager;
+    pa = gm->find<PrivateAdsManager>();
     EXPECT_FALSE(pa->activated);
     pa->setIsActive(PrivateAdsManager::ON);
     EXPECT_EQ(engine().prefs().getInt(PrivateAdsManager::kKey, -1), 0);

@@ -29,7 +29,7 @@ class ReminderTest : public test::RewardFixture {
 
 TEST_F(ReminderTest, RemindersAreReplacedCancelledAndDeliveredAtTheirTime) {
     startMain();
-    LocalNotificationManager* ln = gm->localNotificationManager;
+    LocalNotificationManager* ln = gm->find<LocalNotificationManager>();
     ASSERT_NE(ln, nullptr);
     const auto now = sys_days{year{2026} / 3 / 10};
 
@@ -87,7 +87,7 @@ TEST_F(ReminderTest, SessionTimersCarryThePairAndAClaimRemovesThem) {
     Services::setReminderTimers(ReminderTimers(c));
 
     startMain();
-    LocalNotificationManager* ln = gm->localNotificationManager;
+    LocalNotificationManager* ln = gm->find<LocalNotificationManager>();
     ASSERT_NE(ln, nullptr);
     remoteValue("localnotif_on", 1);
     const auto now = sys_days{year{2026} / 3 / 10};

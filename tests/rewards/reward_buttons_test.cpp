@@ -27,17 +27,17 @@ class RewardButtonsTest : public test::RewardFixture {
     }
     void startMain() {
         RewardFixture::startMain();
-        gift = gm->giftManager;
+        gift = gm->find<GiftManager>();
         ASSERT_NE(gift, nullptr);
     }
     void noVideo() {
         ads->scriptLoads(AdFormat::Rewarded, {false});
-        gm->admostManager->LoadRewardedAd();
-        ASSERT_FALSE(gm->admostManager->isRewardedReady());
+        gm->get<AdmostManager>().LoadRewardedAd();
+        ASSERT_FALSE(gm->get<AdmostManager>().isRewardedReady());
     }
     void video() {
-        gm->admostManager->LoadRewardedAd();
-        ASSERT_TRUE(gm->admostManager->isRewardedReady());
+        gm->get<AdmostManager>().LoadRewardedAd();
+        ASSERT_TRUE(gm->get<AdmostManager>().isRewardedReady());
     }
     // The daily gift claimed from the menu: its popup is open.
     void claimDailyGift() {
@@ -120,7 +120,7 @@ TEST_F(RewardButtonsTest, TheDailyGiftPopupsButtonsEachPayTheGiftOnce) {
         EXPECT_EQ(count(c.event), 1);
         EXPECT_EQ(count("gunluk_hediye_1"), 1);
         // Nothing pays twice: neither the video's report nor an old button.
-        gm->admostManager->onRewarded();
+        gm->get<AdmostManager>().onRewarded();
         gift->toplaAction();
         EXPECT_EQ(diamonds(), before + c.times * gift->mainGiftVals[0]);
     }

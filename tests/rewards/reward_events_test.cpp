@@ -31,19 +31,19 @@ class RewardEventsTest : public test::RewardFixture {
     }
     void startMain() {
         RewardFixture::startMain();
-        gm->butterflyManager->probe = [](std::function<void(bool)> done) { done(true); };
+        gm->get<ButterflyManager>().probe = [](std::function<void(bool)> done) { done(true); };
     }
     // The play screen with the in-game box down and ready after one more right answer.
     void boxDown(int limit) {
         play();
         advance(45.0);
-        gm->giftManager->giftQuestionQLimit = limit;
+        gm->get<GiftManager>().giftQuestionQLimit = limit;
     }
     // The play screen with a caught butterfly's gift box ready to open.
     void butterflyBoxReady() {
         remoteValue("bfly_startlevel", 1);
         play();
-        ButterflyManager* bf = gm->butterflyManager;
+        ButterflyManager* bf = gm->find<ButterflyManager>();
         for (int i = 0; i < 4 && bf->state == ButterflyManager::STATE_DISABLED; ++i) nextQuestion();
         bf->successAction();
         advance(62.0);
@@ -105,17 +105,17 @@ TEST_F(RewardEventsTest, EachRewardMomentSendsItsEvents) {
          [this] {
              remoteValue("butterfly_gift_on", 0);
              remoteValue("bfly_startlevel", 1);
-             gm->butterflyManager->collectedButterflies = 49;
+             gm->get<ButterflyManager>().collectedButterflies = 49;
              play();
-             ButterflyManager* bf = gm->butterflyManager;
+             ButterflyManager* bf = gm->find<ButterflyManager>();
              for (int i = 0; i < 4 && bf->state == ButterflyManager::STATE_DISABLED; ++i)
                  nextQuestion();
          },
-         [this] { gm->butterflyManager->successAction(); },
+         [this] { gm->get<ButterflyManager>().successAction(); },
          {"bfly_completed"}},
         {"the daily gift doubled by a video",
          [this] {
-             gm->giftManager->checkMainGift(sys_days{year{2026} / 3 / 10});
+             gm->get<GiftManager>().checkMainGift(sys_days{year{2026} / 3 / 10});
              tap("@mainGiftArea");
          },
          [this] {

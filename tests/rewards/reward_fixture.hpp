@@ -64,7 +64,7 @@ class RewardFixture : public GameFixture {
         SceneObject* o = find(path);
         return o && o->activeInHierarchy();
     }
-    int diamonds() { return gm->permData->diamonds; }
+    int diamonds() { return gm->get<PermData>().diamonds; }
 
     GlobalManager* gm = nullptr;
     ScriptedAdNetwork* ads = nullptr;

@@ -243,12 +243,12 @@ class ScreenLayoutTest : public test::GameFixture, public ::testing::WithParamIn
         }
 
         // Every house, the way the player reaches it.
-        QuestionBase* store = gm->questionBase;
+        QuestionBase* store = gm->find<QuestionBase>();
         ASSERT_NE(store, nullptr);
         const int houses = store->getHaneCount();
         for (int h = 1; h <= houses; ++h) {
-            gm->permData->currentLevelNo = h;
-            gm->permData->currentQuestionIndex = 0;
+            gm->get<PermData>().currentLevelNo = h;
+            gm->get<PermData>().currentQuestionIndex = 0;
             gm->startGame();
             settle();
             advance(1.5);

@@ -35,10 +35,6 @@ class ConsentStepTest : public test::ServicesFixture {
             gm.awake();
         }
         settle();
-        if (withController) {
-            GlobalManager::instance->fbaseManager = o->getComponent<FBaseManager>();
-            GlobalManager::instance->umpManager = o->getComponent<UMPManager>();
-        }
         return *o->getComponent<UMPManager>();
     }
     int passes() { return logCount("*** UMP PASSED!"); }

@@ -36,11 +36,8 @@ class RemoteValuesTest : public test::ServicesFixture {
         EXPECT_NE(o, nullptr);
         GlobalManager& gm = o->addComponent<GlobalManager>();
         gm.awake();
-        gm.fbaseManager = o->getComponent<FBaseManager>();
         settle();
-        // The controller's own start finds its managers again; ours must stay known.
-        gm.fbaseManager = o->getComponent<FBaseManager>();
-        return *gm.fbaseManager;
+        return gm.get<FBaseManager>();
     }
     void runUntil(const std::function<bool()>& done, int maxFrames = 60) {
         for (int i = 0; i < maxFrames && !done(); ++i) frames();
@@ -277,11 +274,11 @@ TEST_F(MainSceneServicesTest, TheMainSceneRegistersEveryDefaultAndPassesTheConse
         loadScene(dutch ? "MainDU" : "Main");
         advance(5);
         ASSERT_NE(GlobalManager::instance, nullptr);
-        ASSERT_NE(GlobalManager::instance->fbaseManager, nullptr);
+        ASSERT_NE(GlobalManager::instance->find<FBaseManager>(), nullptr);
         EXPECT_EQ(fake.defaults.size(), RemoteDataManager::defaults().size());
         EXPECT_EQ(logCount("*** UMP PASSED!"), 1);
         EXPECT_EQ(fake.fetches, 1);
-        EXPECT_TRUE(GlobalManager::instance->fbaseManager->fetchedOK);
+        EXPECT_TRUE(GlobalManager::instance->get<FBaseManager>().fetchedOK);
         EXPECT_EQ(RemoteDataManager::getData("newmain"), 1);
         // With the service broken the controller's kept defaults answer.
         fake.broken = true;

@@ -49,6 +49,8 @@ class Component {
     virtual bool wantsPointer() const { return false; }
 
     SceneObject& object() const { return *object_; }
+    // False for a component built by hand and never attached to an object.
+    bool attached() const { return object_ != nullptr; }
     Scene& scene() const;
     Engine& engine() const;
 
