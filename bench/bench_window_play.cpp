@@ -44,7 +44,7 @@ void playFrameDuringFlight(benchmark::State& state, WindowSize size) {
             // Start a fresh flight: spell the answer on screen and submit it.
             state.PauseTiming();
             for (int i = 0; i < 90; ++i) engine.frame(kFrame, kFrame);
-            gm->actionAllowed = true;
+            gm->setActionAllowed(true);
             gm->get<qm::LetterControl>().selectedString =
                 gm->get<qm::QuestionBase>().getCurrentQuestion(false).answer;
             gm->get<qm::LetterControl>().checkCorrectness();

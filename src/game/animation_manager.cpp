@@ -199,7 +199,7 @@ void AnimationManager::shuffleAnimation(
     finishShuffle();
     auto s = newSequence();
     shuffle_ = s;
-    if (GlobalManager::instance) GlobalManager::instance->shuffleAllowed = false;
+    if (GlobalManager::instance) GlobalManager::instance->setShuffleAllowed(false);
     size_t k = 0;
     for (const auto& [a, b] : pairs) {
         const double at = kSwapStagger * static_cast<double>(k++);
@@ -212,7 +212,7 @@ void AnimationManager::shuffleAnimation(
     }
     s->appendInterval(kSwapPausePerPair * static_cast<double>(pairs.size()));
     s->appendCallback([] {
-        if (GlobalManager::instance) GlobalManager::instance->shuffleAllowed = true;
+        if (GlobalManager::instance) GlobalManager::instance->setShuffleAllowed(true);
     });
 }
 

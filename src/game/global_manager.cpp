@@ -153,8 +153,10 @@ void GlobalManager::awake() {
         return;
     }
     instance = this;
-    actionAllowed = true;
-    shuffleAllowed = true;
+    // The store tells the controller what to show; it never reaches into its screen.
+    if (PermData* perm = find<PermData>()) perm->setScreen(this);
+    actionAllowed_ = true;
+    shuffleAllowed_ = true;
     touchedLetter = nullptr;
 }
 
@@ -165,6 +167,19 @@ const ManagerTable& GlobalManager::managers() const {
 
 void GlobalManager::onDestroy() {
     if (instance == this) instance = nullptr;
+    if (PermData* perm = find<PermData>(); perm && perm->screen() == this) perm->setScreen(nullptr);
+}
+
+void GlobalManager::showSoundState(bool on) {
+    // Without notifying: a switch bound to soundSet must not toggle again.
+    if (soundSlider) soundSlider->setValueWithoutNotify(on ? 1.f : 0.f);
+    if (soundStateText)
+        soundStateText->setText(on ? LanguageManager::getAcik() : LanguageManager::getKapali());
+}
+
+void GlobalManager::showGameDiamondPrices(int adAmount, int hintCost) {
+    if (adDiamondText) adDiamondText->setText("+" + std::to_string(adAmount));
+    if (ipucuDiamondText) ipucuDiamondText->setText(std::to_string(hintCost));
 }
 
 void GlobalManager::start() {
@@ -176,7 +191,7 @@ void GlobalManager::start() {
         privateAds.state = PrivateAdsManager::DO_NOTHING;
     }
 
-    setInterval = 10;
+    setInterval_ = 10;
     if (gameAreaCanvas) {
         ipucuButton = gameAreaCanvas->findPath("gamebuttons/ipucubutton/ipucu");
         adButton = gameAreaCanvas->findPath("gamebuttons/ingameadbutton/adback/ad");
@@ -354,8 +369,8 @@ void GlobalManager::initLevel() {
     logFailure("initLevel: the question cannot be laid out: ",
                [&] { get<LevelManager>().initLevel(); });
     get<IpucuManager>().initIpucu();
-    actionAllowed = true;
-    shuffleAllowed = true;
+    actionAllowed_ = true;
+    shuffleAllowed_ = true;
     resetTimer();
     timer();
     get<ScoreManager>().refreshAndStartlevelPointTimer();

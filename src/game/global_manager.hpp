@@ -7,6 +7,7 @@
 #include "engine/scene/component.hpp"
 #include "engine/scene/manager_table.hpp"
 #include "engine/time/scheduler.hpp"
+#include "persistence/perm_data_screen.hpp"
 
 namespace qm {
 
@@ -46,7 +47,7 @@ class FBaseManager;
 //
 // It is large, so its code is split by feature: global_manager.cpp (start-up, menu, play screen),
 // global_manager_flow.cpp (what follows an answer, shuffle), global_manager_hane.cpp (house map).
-class GlobalManager : public Component {
+class GlobalManager : public Component, public PermDataScreen {
   public:
     static constexpr int STATE_GAMING = 0;
     static constexpr int STATE_GAME_OVER = 1;
@@ -77,18 +78,22 @@ class GlobalManager : public Component {
     }
     const ManagerTable& managers() const;
 
-    // --- state ---
-    int currentState = STATE_GAMING;
-    bool actionAllowed = true;
-    bool shuffleAllowed = true;
+    // --- state the other managers read or set ---
+    int state() const { return currentState_; }
+    // Whether the player's touches count now (off while an answer flies or a panel opens).
+    bool actionAllowed() const { return actionAllowed_; }
+    void setActionAllowed(bool on) { actionAllowed_ = on; }
+    // Whether a shuffle may start (off while one runs).
+    bool shuffleAllowed() const { return shuffleAllowed_; }
+    void setShuffleAllowed(bool on) { shuffleAllowed_ = on; }
+    // The counters of the answer flow's timed steps.
+    int remoteSaveCounter() const { return remoteSaveCounter_; }
+    int timeElapsed() const { return timeElapsed_; }
+    int noticePeriod() const { return noticePeriod_; }
+    bool askFriendButtonShown() const { return askFriendButtonShown_; }
+    // How often the flow asked for a cloud save in this run.
+    int cloudSaveRequests() const { return cloudSaveRequests_; }
     SceneObject* touchedLetter = nullptr;
-    int setInterval = 2;
-    int remoteSaveCounter = 0;
-    std::vector<int> headList;
-    TaskHandle gameTimer;
-    int timeElapsed = 0;
-    int noticePeriod = 0;
-    bool askFriendButtonShown = false;
     TaskHandle setActionCountdown;
 
     // --- scene objects ---
@@ -179,8 +184,6 @@ class GlobalManager : public Component {
     // The periodic cloud save of the position; the game server's client fills this in.
     void requestCloudSave();
     // Sends the progress when the device has an account (every third advance).
-    // How often the flow asked for a cloud save in this run.
-    int cloudSaveRequests = 0;
     // The ask-a-friend button of the play screen, found under the game buttons.
     SceneObject* askFriendButton = nullptr;
     // The handlers the answer flow offers to the scene's buttons.
@@ -201,7 +204,10 @@ class GlobalManager : public Component {
     void haneScreenRight();
     // The delayed scroll of the last house map build; a new build replaces it.
     TaskHandle haneScrollTask;
-    void playButtonSound() {}
+    void playButtonSound() override {}
+    // What the stored state shows: the sound switch and the play screen's prices.
+    void showSoundState(bool on) override;
+    void showGameDiamondPrices(int adAmount, int hintCost) override;
     void playClap();
     void stopClap();
     void playCoinSound();
@@ -220,6 +226,18 @@ class GlobalManager : public Component {
     bool dailyActive() const;
 
   private:
+    int currentState_ = STATE_GAMING;
+    bool actionAllowed_ = true;
+    bool shuffleAllowed_ = true;
+    int setInterval_ = 2;
+    int remoteSaveCounter_ = 0;
+    std::vector<int> headList_;
+    TaskHandle gameTimer_;
+    int timeElapsed_ = 0;
+    int noticePeriod_ = 0;
+    bool askFriendButtonShown_ = false;
+    int cloudSaveRequests_ = 0;
+
     // --- answer flow ---
     bool randomMode() const;
     int questionLeftNow() const;

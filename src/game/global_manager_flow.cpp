@@ -154,7 +154,7 @@ void GlobalManager::logQuestionEvent() {
 }
 
 void GlobalManager::requestCloudSave() {
-    ++cloudSaveRequests;
+    ++cloudSaveRequests_;
     // Only a device with an account sends its progress.
     if (!get<PermData>().email || !get<PermData>().password) return;
     if (GameDataNetwork* net = GameDataNetwork::find(scene()))
@@ -170,11 +170,11 @@ void GlobalManager::nextLevel() {
     flashQuestionNumber();
     Log::debug("NEXT LEVEL");
 
-    ++remoteSaveCounter;
-    if (remoteSaveCounter % 3 == 0) requestCloudSave();
+    ++remoteSaveCounter_;
+    if (remoteSaveCounter_ % 3 == 0) requestCloudSave();
 
     get<AnimationManager>().showAll();
-    actionAllowed = true;
+    actionAllowed_ = true;
     if (get<LetterControl>().selectedArea) {
         if (auto* layout = get<LetterControl>().selectedArea->getComponent<LayoutGroup>())
             layout->setEnabled(true);
@@ -200,8 +200,8 @@ void GlobalManager::nextLevel() {
             haneFinish();
             return;
         }
-        if (!leavingPlay_ && get<PermData>().currentQuestionIndex != 0 && setInterval > 0 &&
-            get<PermData>().currentQuestionIndex % setInterval == 0) {
+        if (!leavingPlay_ && get<PermData>().currentQuestionIndex != 0 && setInterval_ > 0 &&
+            get<PermData>().currentQuestionIndex % setInterval_ == 0) {
             setAction();
             return;
         }
@@ -282,14 +282,14 @@ void GlobalManager::setAction() {
     const int k = endOfSetHeads ? static_cast<int>(endOfSetHeads->childCount()) : 0;
     if (k > 0) {
         // Every picture once, in random order, before any repeats.
-        if (headList.empty()) {
-            for (int i = 0; i < k; ++i) headList.push_back(i);
+        if (headList_.empty()) {
+            for (int i = 0; i < k; ++i) headList_.push_back(i);
             for (int i = 1; i < k; ++i)
-                std::swap(headList[static_cast<size_t>(i - 1)],
-                          headList[static_cast<size_t>(engine().randomInt(i - 1, k - 1))]);
+                std::swap(headList_[static_cast<size_t>(i - 1)],
+                          headList_[static_cast<size_t>(engine().randomInt(i - 1, k - 1))]);
         }
-        const int shown = headList.front();
-        headList.erase(headList.begin());
+        const int shown = headList_.front();
+        headList_.erase(headList_.begin());
         for (int i = 0; i < k; ++i)
             endOfSetHeads->child(static_cast<size_t>(i))->setActive(i == shown);
     }
@@ -513,27 +513,27 @@ void GlobalManager::diamondEarnAction(int amount) {
 // The question timer
 
 void GlobalManager::resetTimer() {
-    askFriendButtonShown = false;
+    askFriendButtonShown_ = false;
     if (SceneObject* button = findAskFriendButton()) {
         button->setScale(0.f);
     } else {
         Log::debug("askFriend Err");
     }
-    timeElapsed = 1;
-    noticePeriod = 20;
-    if (gameTimer.active()) {
-        gameTimer.stop();
+    timeElapsed_ = 1;
+    noticePeriod_ = 20;
+    if (gameTimer_.active()) {
+        gameTimer_.stop();
     } else {
         Log::debug("Timer is Off. Starting...");
     }
 }
 
 void GlobalManager::timer() {
-    gameTimer.stop();
-    gameTimer = engine().scheduler().everySecond(
+    gameTimer_.stop();
+    gameTimer_ = engine().scheduler().everySecond(
         [this] {
-            ++timeElapsed;
-            if (noticePeriod > 0 && timeElapsed % noticePeriod == 0) notice();
+            ++timeElapsed_;
+            if (noticePeriod_ > 0 && timeElapsed_ % noticePeriod_ == 0) notice();
         },
         this);
 }
@@ -544,15 +544,15 @@ void GlobalManager::startTimer() {
 
 void GlobalManager::notice() {
     logFailure(Log::Level::Debug, "Shake Error: ", [&] {
-        if (!askFriendButtonShown) {
+        if (!askFriendButtonShown_) {
             logEvent("share_appear");
-            askFriendButtonShown = true;
+            askFriendButtonShown_ = true;
             get<AnimationManager>().appearFromZeroWithVal(findAskFriendButton(), 0.75f);
         }
         get<AnimationManager>().zoomShakeLongAnim(ipucuButton, 1.2f);
         get<AnimationManager>().zoomShakeLongAnim(adButton, 1.2f);
     });
-    noticePeriod = 10;
+    noticePeriod_ = 10;
 }
 
 void GlobalManager::showAskFriendInfoBox() {
@@ -581,10 +581,10 @@ std::vector<std::pair<int, int>> GlobalManager::drawShufflePairs(int count) {
 }
 
 void GlobalManager::shuffle() {
-    if (!shuffleAllowed || !actionAllowed) return;
+    if (!shuffleAllowed_ || !actionAllowed_) return;
     SceneObject* palet = get<LevelManager>().currentPalet;
     if (!palet) return;
-    shuffleAllowed = false;
+    shuffleAllowed_ = false;
     playSound(shuffleSound);
     std::vector<std::pair<SceneObject*, SceneObject*>> pairs;
     for (auto [a, b] : drawShufflePairs(static_cast<int>(palet->childCount())))

@@ -70,7 +70,7 @@ bool IpucuManager::useIpucu() {
     GlobalManager* gm = GlobalManager::instance;
     if (!gm) return false;
     // A right answer is on its way into the boxes.
-    if (!gm->actionAllowed) return false;
+    if (!gm->actionAllowed()) return false;
     PermData& perm = gm->get<PermData>();
     if (perm.diamonds < perm.diamondIpucuCost) {
         showRefusal();

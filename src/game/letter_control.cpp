@@ -144,7 +144,7 @@ SceneObject*& LetterControl::touched() {
 }
 
 bool LetterControl::actionAllowed() const {
-    return !gm() || gm()->actionAllowed;
+    return !gm() || gm()->actionAllowed();
 }
 
 bool LetterControl::soundsOn() const {
@@ -415,7 +415,7 @@ void LetterControl::checkCorrectness() {
         }
     }
 
-    g->actionAllowed = false;
+    g->setActionAllowed(false);
     if (g->progressBarEffect) g->progressBarEffect->setActive(true);
     g->calculateProgressBar(1);
     g->get<AnimationManager>().letterMoveAnimation(letters);

@@ -123,7 +123,7 @@ bool PlayHelpManager::textShowing() const {
 // the palette has popped in and no panel lies over it.
 bool PlayHelpManager::playScreenFree() const {
     GlobalManager* g = GlobalManager::instance;
-    if (!g || !g->actionAllowed) return false;
+    if (!g || !g->actionAllowed()) return false;
     SceneObject* palet = g->get<LevelManager>().currentPalet;
     if (!palet || !palet->activeInHierarchy() || palet->childCount() == 0) return false;
     SceneObject* button = palet->child(0)->findChild("button");

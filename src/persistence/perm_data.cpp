@@ -16,9 +16,6 @@
 #include "engine/secure/secure_store.hpp"
 #include "engine/text/utf8.hpp"
 #include "engine/time/scheduler.hpp"
-#include "engine/ui/label.hpp"
-#include "engine/ui/slider.hpp"
-#include "game/global_manager.hpp"
 #include "game/question_base.hpp"
 #include "lang/language_manager.hpp"
 #include "persistence/content_codec.hpp"
@@ -373,27 +370,20 @@ void PermData::setConsent(int value) {
 }
 
 void PermData::soundSet() {
-    GlobalManager* gm = GlobalManager::instance;
     // The button sound plays while sounds are still (or already) on.
     if (sounds == 1) {
-        if (gm) gm->playButtonSound();
+        if (screen_) screen_->playButtonSound();
         sounds = 0;
     } else {
         sounds = 1;
-        if (gm) gm->playButtonSound();
+        if (screen_) screen_->playButtonSound();
     }
     storeInt("sounds", sounds);
     checkSoundsCurrentState();
 }
 
 void PermData::checkSoundsCurrentState() {
-    GlobalManager* gm = GlobalManager::instance;
-    if (!gm) return;
-    const bool on = sounds == 1;
-    // Without notifying: a switch bound to soundSet must not toggle again.
-    if (gm->soundSlider) gm->soundSlider->setValueWithoutNotify(on ? 1.f : 0.f);
-    if (gm->soundStateText)
-        gm->soundStateText->setText(on ? LanguageManager::getAcik() : LanguageManager::getKapali());
+    if (screen_) screen_->showSoundState(sounds == 1);
 }
 
 void PermData::saveInboxList(const std::vector<nlohmann::ordered_json>& items) {
@@ -480,10 +470,7 @@ void PermData::setInterstitialTime() {
 }
 
 void PermData::setGameDimaondTexts() {
-    GlobalManager* gm = GlobalManager::instance;
-    if (!gm) return;
-    if (gm->adDiamondText) gm->adDiamondText->setText("+" + std::to_string(diamondAdAmount));
-    if (gm->ipucuDiamondText) gm->ipucuDiamondText->setText(std::to_string(diamondIpucuCost));
+    if (screen_) screen_->showGameDiamondPrices(diamondAdAmount, diamondIpucuCost);
 }
 
 // ---------------------------------------------------------------------------------------------

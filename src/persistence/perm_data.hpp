@@ -11,6 +11,7 @@
 #include "engine/scene/component.hpp"
 #include "engine/time/task_handle.hpp"
 #include "lang/language_rules.hpp"
+#include "persistence/perm_data_screen.hpp"
 
 namespace qm {
 
@@ -217,8 +218,11 @@ class PermData : public Component {
     int& versionField(Lang lang);
     int& version2Field(Lang lang);
 
-    // The store the content goes into; found on the same object or through the controller
-    // when not set.
+    // Where the shown values go (the controller); nullptr shows nothing.
+    void setScreen(PermDataScreen* screen) { screen_ = screen; }
+    PermDataScreen* screen() const { return screen_; }
+
+    // The store the content goes into; the scene's when not set.
     void setQuestionBase(QuestionBase* questionBase) { questionBase_ = questionBase; }
     QuestionBase* questionBase() const;
 
@@ -238,6 +242,7 @@ class PermData : public Component {
     void setVersion(int& field, const std::string& key, int version);
 
     QuestionBase* questionBase_ = nullptr;
+    PermDataScreen* screen_ = nullptr;
     std::map<std::string, Write> pendingWrites_;
     TaskHandle retryTask_;
     bool failureReported_ = false;

@@ -58,7 +58,7 @@ void ScoreManager::refreshAndStartlevelPointTimer() {
 
 void ScoreManager::tick() {
     GlobalManager* gm = GlobalManager::instance;
-    if (levelPoint < 0 || !gm || gm->currentState != GlobalManager::STATE_GAMING) return;
+    if (levelPoint < 0 || !gm || gm->state() != GlobalManager::STATE_GAMING) return;
     levelPointCrt = engine().scheduler().after(
         kReduceSeconds,
         [this] {

@@ -381,7 +381,7 @@ void GiftManager::starAction() {
 
 void GiftManager::applyGift() {
     GlobalManager* g = gm();
-    if (!g || !g->actionAllowed) return;
+    if (!g || !g->actionAllowed()) return;
     logEvent("fallen_gift_opened");
     if (giftQuestionQLimit < 2) {
         g->playClap();

@@ -265,16 +265,16 @@ TEST_F(AnimationTest, ShuffleOfThreePairsSwapsThemAndAllowsAgainAt07) {
     anim->shuffleAnimation({{palet->child(0), palet->child(1)},
                             {palet->child(2), palet->child(3)},
                             {palet->child(4), palet->child(5)}});
-    EXPECT_FALSE(gm->shuffleAllowed);
+    EXPECT_FALSE(gm->shuffleAllowed());
     runTo(0.195);
     EXPECT_EQ(palet->child(4)->position(), before[4]) << "pair 2 starts at 0.2 s";
     runTo(0.40);
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(palet->child(i)->position(), before[i ^ 1u]) << i;
     EXPECT_EQ(palet->child(6)->position(), before[6]);
     runTo(0.695);
-    EXPECT_FALSE(gm->shuffleAllowed);
+    EXPECT_FALSE(gm->shuffleAllowed());
     runTo(0.70);
-    EXPECT_TRUE(gm->shuffleAllowed);
+    EXPECT_TRUE(gm->shuffleAllowed());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -255,10 +255,10 @@ TEST_F(FlowTest, CloudSaveIsAskedForEveryThirdQuestion) {
     for (int i = 0; i < 9; ++i) {
         gm->nextLevel();
         advance(2.5);
-        asked.push_back(gm->cloudSaveRequests);
+        asked.push_back(gm->cloudSaveRequests());
     }
     EXPECT_EQ(asked, (std::vector<int>{0, 0, 1, 1, 1, 2, 2, 2, 3}));
-    EXPECT_EQ(gm->remoteSaveCounter, 9);
+    EXPECT_EQ(gm->remoteSaveCounter(), 9);
 }
 
 TEST_F(FlowTest, RateUsOpensWhenTheConfiguredQuestionIsLaidOut) {
@@ -309,7 +309,7 @@ TEST_F(FlowTest, IdlePlayerGetsNoticesAt19And29And39Seconds) {
         EXPECT_EQ(eventCount("share_appear"), 1);
         EXPECT_NEAR(friendButton->scale().x, 0.75f, 1e-3);
     }
-    EXPECT_TRUE(gm->askFriendButtonShown);
+    EXPECT_TRUE(gm->askFriendButtonShown());
     tap("@gamebuttons/askfriendbutton");
     EXPECT_TRUE(active("@askFriendInfoBox"));
     tap("@askFriendInfoBox/closeButton");
@@ -317,10 +317,10 @@ TEST_F(FlowTest, IdlePlayerGetsNoticesAt19And29And39Seconds) {
 
     // A new question starts over.
     gm->resetTimer();
-    EXPECT_FALSE(gm->askFriendButtonShown);
+    EXPECT_FALSE(gm->askFriendButtonShown());
     EXPECT_FLOAT_EQ(friendButton->scale().x, 0.f);
-    EXPECT_EQ(gm->timeElapsed, 1);
-    EXPECT_EQ(gm->noticePeriod, 20);
+    EXPECT_EQ(gm->timeElapsed(), 1);
+    EXPECT_EQ(gm->noticePeriod(), 20);
     // Shrunk to nothing, the button catches no tap meant for the buttons beside it.
     tap("@gamebuttons/ipucubutton");
     EXPECT_FALSE(active("@askFriendInfoBox"));
@@ -376,7 +376,7 @@ TEST_F(FlowTest, LeavingPlayMidFlightCountsTheAnswerOnceAndOpensNoPanelOverTheMe
         SCOPED_TRACE(c.what);
         playAt(1, c.index, c.questionNo);
         // A right answer: input closed, the letters on their way.
-        gm->actionAllowed = false;
+        gm->setActionAllowed(false);
         gm->get<AnimationManager>().letterMoveAnimation({});
         if (c.setPanelFirst) {
             advance(2);
@@ -398,7 +398,7 @@ TEST_F(FlowTest, LeavingPlayMidFlightCountsTheAnswerOnceAndOpensNoPanelOverTheMe
         advance(6);
         for (const char* panel : panels) EXPECT_FALSE(active(panel)) << panel;
         EXPECT_EQ(gm->get<PermData>().currentQuestionNo, c.questionNo + 1) << "counted once";
-        EXPECT_TRUE(gm->actionAllowed);
+        EXPECT_TRUE(gm->actionAllowed());
     }
 }
 
@@ -446,7 +446,7 @@ TEST_F(FlowTest, AShuffleDuringAShuffleLeavesEveryLetterOnAPlaceOfItsOwn) {
         advance(3);
         ASSERT_EQ(gm->get<LevelManager>().currentPalet, palet);
         EXPECT_EQ(places(), home);
-        EXPECT_TRUE(gm->shuffleAllowed);
+        EXPECT_TRUE(gm->shuffleAllowed());
     }
 }
 
@@ -583,20 +583,20 @@ TEST_F(FlowTest, ShuffleOfSevenLettersMovesSixAndRefusesASecondPressFor07Seconds
     };
     const std::vector<Vec2> before = positions();
 
-    gm->actionAllowed = false;  // a right answer being shown
+    gm->setActionAllowed(false);  // a right answer being shown
     gm->shuffle();
-    EXPECT_TRUE(gm->shuffleAllowed);
-    gm->actionAllowed = true;
+    EXPECT_TRUE(gm->shuffleAllowed());
+    gm->setActionAllowed(true);
 
     gm->shuffle();
-    EXPECT_FALSE(gm->shuffleAllowed);
+    EXPECT_FALSE(gm->shuffleAllowed());
     advance(0.65);
     const std::vector<Vec2> after = positions();
     gm->shuffle();  // refused
     advance(0.04);
-    EXPECT_FALSE(gm->shuffleAllowed);
+    EXPECT_FALSE(gm->shuffleAllowed());
     advance(0.03);
-    EXPECT_TRUE(gm->shuffleAllowed);
+    EXPECT_TRUE(gm->shuffleAllowed());
     advance(0.5);
     EXPECT_EQ(positions().size(), after.size());
     for (size_t i = 0; i < after.size(); ++i) {

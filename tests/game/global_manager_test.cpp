@@ -15,6 +15,7 @@
 #include "engine/ui/slider.hpp"
 #include "game/global_manager.hpp"
 #include "game/question_base.hpp"
+#include "lang/language_manager.hpp"
 #include "lang/load_manager.hpp"
 #include "persistence/perm_data.hpp"
 #include "services/analytics/recording_analytics.hpp"
@@ -108,6 +109,20 @@ TEST_F(GlobalManagerTest, NumberFormatter) {
                  {1050, "1k"},       {1234, "1.2k"},    {1999, "1.9k"},
                  {999999, "999.9k"}, {1000000, "1.0M"}, {2345678, "2.3M"}};
     for (auto& c : cases) EXPECT_EQ(GlobalManager::numberFormatter(c.in), c.out) << c.in;
+}
+
+// The store tells the controller what to show; the controller's screen shows it.
+TEST_F(GlobalManagerTest, TheSoundSwitchAndPricesShowWhatTheStoreHolds) {
+    startMain();
+    PermData& perm = GlobalManager::instance->get<PermData>();
+    EXPECT_EQ(perm.screen(), GlobalManager::instance);
+    EXPECT_EQ(text("@adDiamondText"), "+" + std::to_string(perm.diamondAdAmount));
+    EXPECT_EQ(text("@ipucuDiamondText"), std::to_string(perm.diamondIpucuCost));
+    const bool on = perm.sounds == 1;
+    perm.soundSet();
+    EXPECT_EQ(sliderValue("@soundSlider"), on ? 0.f : 1.f);
+    EXPECT_EQ(text("@soundStateText"),
+              on ? LanguageManager::getKapali() : LanguageManager::getAcik());
 }
 
 // The main scene without one of the controller's managers does not load, and says which.

@@ -136,12 +136,12 @@ TEST_F(HintTest, HintIgnoredWhileARightAnswerIsShown) {
     startMain();
     playQuestionOfLength(5);
     perm->diamonds = 300;
-    gm->actionAllowed = false;
+    gm->setActionAllowed(false);
     pressHint();
     EXPECT_TRUE(redBoxes().empty());
     EXPECT_EQ(perm->diamonds, 300);
     EXPECT_EQ(gm->get<IpucuManager>().usedIpucuIndex.size(), 5u);
-    gm->actionAllowed = true;
+    gm->setActionAllowed(true);
     pressHint();
     EXPECT_EQ(redBoxes().size(), 1u);
 }

@@ -75,7 +75,7 @@ TEST_F(LetterControlTest, OneLetterReleaseIsWrongAndShakenAway) {
     up();
     // Wrong: the word stays while it shakes, then goes; nothing is counted.
     EXPECT_EQ(word(), textOf(letter(0))->text());
-    EXPECT_TRUE(gm->actionAllowed);
+    EXPECT_TRUE(gm->actionAllowed());
     EXPECT_TRUE(flyingLetters().empty());
     advance(0.35);
     EXPECT_EQ(word(), "");
@@ -187,7 +187,7 @@ TEST_F(LetterControlTest, SoundsOffPlaysNoLetterAndNoRightAnswerSound) {
         gm->get<PermData>().sounds = 0;
         const int letters = lc->player->playCount(), correct = lc->correctSound->playCount();
         swipe(lettersFor(answer));
-        EXPECT_FALSE(gm->actionAllowed);  // it was right
+        EXPECT_FALSE(gm->actionAllowed());  // it was right
         EXPECT_EQ(lc->player->playCount(), letters);
         EXPECT_EQ(lc->correctSound->playCount(), correct);
     }
@@ -207,7 +207,7 @@ TEST_F(LetterControlTest, RightAnswerThroughTheRealInputFliesIntoTheBoxes) {
 
     auto lines = Log::takeLines();
     EXPECT_TRUE(logged(lines, "CORRECT!"));
-    EXPECT_FALSE(gm->actionAllowed);
+    EXPECT_FALSE(gm->actionAllowed());
     EXPECT_TRUE(gm->progressBarEffect->activeSelf());
     EXPECT_EQ(lc->correctSound->playCount(), correct + 1);
     EXPECT_EQ(word(), "");
@@ -234,7 +234,7 @@ TEST_F(LetterControlTest, RightAnswerThroughTheRealInputFliesIntoTheBoxes) {
 TEST_F(LetterControlTest, TouchesDuringTheFlightAreIgnored) {
     startPlay();
     swipe(lettersFor(answer));
-    ASSERT_FALSE(gm->actionAllowed);
+    ASSERT_FALSE(gm->actionAllowed());
     const int plays = lc->player->playCount();
     Log::takeLines();
     advance(0.1);
@@ -286,7 +286,7 @@ TEST_F(LetterControlTest, TypingSpellsBackspaceRemovesEnterSubmits) {
     engine().keys().push({KeyEvent::Kind::Enter, {}});
     settle();
     EXPECT_TRUE(logged(Log::takeLines(), "CORRECT!"));
-    EXPECT_FALSE(gm->actionAllowed);
+    EXPECT_FALSE(gm->actionAllowed());
     EXPECT_EQ(flyingLetters().size(), characters(answer).size());
     EXPECT_EQ(gm->touchedLetter, nullptr);
     for (SceneObject* l : letters) EXPECT_FALSE(painted(l));
@@ -306,7 +306,7 @@ TEST_F(LetterControlTest, BackspaceOnTheOnlyLetterEndsTheWordUnchecked) {
     // Enter with no word does nothing.
     engine().keys().push({KeyEvent::Kind::Enter, {}});
     settle();
-    EXPECT_TRUE(gm->actionAllowed);
+    EXPECT_TRUE(gm->actionAllowed());
 }
 
 TEST_F(LetterControlTest, TypedLettersFollowTurkishCaseRules) {

@@ -70,7 +70,7 @@ class LetterControlTest : public GameFixture {
         palet = gm->get<LevelManager>().currentPalet;
         ASSERT_NE(palet, nullptr);
         ASSERT_TRUE(palet->activeInHierarchy());
-        ASSERT_TRUE(gm->actionAllowed);
+        ASSERT_TRUE(gm->actionAllowed());
         Log::takeLines();
     }
 

@@ -90,7 +90,7 @@ TEST_F(LetterWindowTest, MouseSwipeOverThePaletteSpellsAndReleaseSubmits) {
     EXPECT_EQ(word(), answer);
     send(SDL_MOUSEBUTTONUP, at(letters.back()));
     EXPECT_TRUE(logged(Log::takeLines(), "CORRECT!"));
-    EXPECT_FALSE(gm->actionAllowed);
+    EXPECT_FALSE(gm->actionAllowed());
     EXPECT_EQ(flyingLetters().size(), characters(answer).size());
 }
 
@@ -123,7 +123,7 @@ TEST_F(LetterWindowTest, KeyboardSpellsThroughTheWindowKeys) {
     window->pumpEvents();
     settle();
     EXPECT_TRUE(logged(Log::takeLines(), "CORRECT!"));
-    EXPECT_FALSE(gm->actionAllowed);
+    EXPECT_FALSE(gm->actionAllowed());
 }
 
 TEST_F(LetterWindowTest, MovingWithoutPressingSpellsNothing) {

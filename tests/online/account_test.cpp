@@ -150,7 +150,7 @@ TEST_F(AccountTest, NoAccountSendsNoProgress) {
     ASSERT_NE(net, nullptr);
     for (int i = 0; i < 3; ++i) gm->nextLevel();
     EXPECT_EQ(net->requestsInFlight(), 0u);
-    EXPECT_EQ(gm->cloudSaveRequests, 1);
+    EXPECT_EQ(gm->cloudSaveRequests(), 1);
 }
 
 }  // namespace qm::test

@@ -235,48 +235,57 @@ TEST_F(PersistenceTest, ClaimedGiftKey) {
               "9-1-2025");
 }
 
+// What the store tells the screen it shows (the controller in the game).
+struct ScreenRecord : PermDataScreen {
+    void showSoundState(bool on) override { sound.push_back(on); }
+    void showGameDiamondPrices(int adAmount, int hintCost) override {
+        prices.emplace_back(adAmount, hintCost);
+    }
+    void playButtonSound() override { ++clicks; }
+    std::vector<bool> sound;
+    std::vector<std::pair<int, int>> prices;
+    int clicks = 0;
+};
+
 class SoundSwitchTest : public PersistenceTest {
   protected:
     void SetUp() override {
         PersistenceTest::SetUp();
         startScene();
-        controller.soundSlider = find("soundSlider")->getComponent<Slider>();
-        controller.soundStateText = find("soundStateText")->getComponent<Label>();
-        controller.adDiamondText = find("adDiamondText")->getComponent<Label>();
-        controller.ipucuDiamondText = find("ipucuDiamondText")->getComponent<Label>();
-        GlobalManager::instance = &controller;
+        perm->setScreen(&screen);
     }
-    GlobalManager controller;
+    ScreenRecord screen;
 };
 
 TEST_F(SoundSwitchTest, TwoTogglesLeaveTheStateAsItWas) {
     perm->initPermData();
     perm->checkSoundsCurrentState();
-    EXPECT_EQ(controller.soundSlider->value(), 1.f);
-    EXPECT_EQ(controller.soundStateText->text(), LanguageManager::getAcik());
+    EXPECT_EQ(screen.sound, (std::vector<bool>{true}));
 
     perm->soundSet();
     EXPECT_EQ(perm->sounds, 0);
     EXPECT_EQ(prefs().getInt("sounds", -1), 0);
-    EXPECT_EQ(controller.soundSlider->value(), 0.f);
-    EXPECT_EQ(controller.soundStateText->text(), LanguageManager::getKapali());
-
     perm->soundSet();
     EXPECT_EQ(perm->sounds, 1);
     EXPECT_EQ(prefs().getInt("sounds", -1), 1);
-    EXPECT_EQ(controller.soundSlider->value(), 1.f);
-    EXPECT_EQ(controller.soundStateText->text(), LanguageManager::getAcik());
+    EXPECT_EQ(screen.sound, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(screen.clicks, 2);
 }
 
 TEST_F(SoundSwitchTest, DiamondLabelsShowRewardAndCost) {
     prefs().setInt("diamondAdAmount", 75);
     prefs().setInt("diamondIpucuCost", 40);
     perm->initPermData();
-    EXPECT_EQ(controller.adDiamondText->text(), "+75");
-    EXPECT_EQ(controller.ipucuDiamondText->text(), "40");
+    ASSERT_FALSE(screen.prices.empty());
+    EXPECT_EQ(screen.prices.back(), std::make_pair(75, 40));
     perm->diamondAdAmount = 60;
     perm->savePermData();
-    EXPECT_EQ(controller.adDiamondText->text(), "+60");
+    EXPECT_EQ(screen.prices.back(), std::make_pair(60, 40));
+    // Without a screen the store still stores.
+    perm->setScreen(nullptr);
+    perm->diamondAdAmount = 50;
+    EXPECT_TRUE(perm->savePermData());
+    EXPECT_EQ(screen.prices.back(), std::make_pair(60, 40));
 }
 
 // ---------------------------------------------------------------------------------------------
