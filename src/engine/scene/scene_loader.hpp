@@ -39,6 +39,7 @@ struct SceneLoadError {
 //     "children": [ ...objects... ] }
 // A key the loader does not know, or a component field the component does not read, loads
 // with a warning (logged, and kept in Scene::loadWarnings) instead of passing in silence.
+// A component that needs a manager (FieldReader::needs) the scene lacks fails the load.
 class SceneLoader {
   public:
     // Parses and builds the scene in two passes: objects and fields, then references and
