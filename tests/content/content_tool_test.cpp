@@ -190,6 +190,21 @@ TEST(ShippedContent, KnownBadPuzzlesStayOut) {
         {Lang::DE, "TUNTIG", "", "a slur"},
         {Lang::DU, "TIET", "", "vulgar"},
         {Lang::DU, "JEGENS", "", "a preposition"},
+        {Lang::ES, "SIETE", "Encogido, enganchón, roto", "a hand clue: the number, not a tear"},
+        {Lang::ES, "MADRE", "Raíz, causa, hermana", "a hand clue"},
+        {Lang::ES, "AGUA", "Licor, refresco, consumición", "a hand clue"},
+        {Lang::ES, "IGLESIA", "Basílica, palacio, alcázar", "a hand clue"},
+        {Lang::ES, "REGALO", "Beatitud, felicidad, dicha", "a hand clue"},
+        {Lang::ES, "CENTRO", "Núcleo, emporio, loco", "a hand clue"},
+        {Lang::ES, "MARICA", "", "a slur"},
+        {Lang::ES, "HABA", "Bálano, glande", "a crude sense"},
+        {Lang::RU, "ВЧЕРА", "Эпоха, срок, сезон", "a hand clue: the source lists время"},
+        {Lang::RU, "СВОЙ", "Принадлежащий, присущийственный, неотчуждаемый", "a hand clue"},
+        {Lang::RU, "СЧЕТ", "Разделаться", "a hand clue"},
+        {Lang::RU, "ВСЕГО", "Прощай, прости", "a hand clue"},
+        {Lang::RU, "МОЛОДЕЦ", "Мужественныйкий, ухарский", "a word no dictionary knows"},
+        {Lang::RU, "ЛЮДНЫЙ", "Мног, обитаемый", "a clipped word"},
+        {Lang::RU, "БАХАНЬЕ", "Гроханье, траханье, уханье", "vulgar"},
     };
     std::map<std::pair<Lang, std::string>, std::string> shipped;
     for (const auto& info : ContentLanguage::all())
