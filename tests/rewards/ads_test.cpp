@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "engine/engine.hpp"
 #include "engine/log/log.hpp"
 #include "engine/ui/slider.hpp"
+#include "net/records/house_ad_list.hpp"
 #include "reward_fixture.hpp"
 #include "services/admost_manager.hpp"
 #include "services/ads/house_ad_network.hpp"
@@ -213,7 +218,9 @@ TEST_F(HouseAdsTest, AnInterstitialClosesOnlyAfterItsCountdown) {
 
 TEST(HouseCreatives, OnlyWellFormedCreativesAreKept) {
     const auto list = HouseAdNetwork::parseCreatives(R"({"creatives": [
-        {"title": "A", "picture": "p.svg", "link": "https://a", "length": 10},
+        {"title": "A", "picture": "art/p.svg", "link": "https://a", "length": 10},
+        {"title": "Outside", "picture": "../p.svg"},
+        {"title": "Script", "link": "javascript:void 0"},
         {"title": "", "length": 10},
         {"title": "No length"},
         {"title": "Too long", "length": 600},
@@ -224,6 +231,65 @@ TEST(HouseCreatives, OnlyWellFormedCreativesAreKept) {
     EXPECT_EQ(list[0].title, "A");
     EXPECT_EQ(list[1].length, 15);
     EXPECT_TRUE(HouseAdNetwork::parseCreatives("not json").empty());
+}
+
+TEST_F(HouseAdsTest, ACreativeForADailyPuzzleTheMenuHidesIsNotShown) {
+    house->setCreatives({{"art/stamps/paris.svg", "Daily", "", 10, {}, "daily"},
+                         {"art/ui/butterfly.svg", "Butterflies", "", 10, {}, "butterfly"},
+                         {"art/ui/hint.svg", "Hints", "", 10, {}, ""}});
+    startMain();
+    remoteValue("bfly_startlevel", 5000);
+    auto titlesLoaded = [&] {
+        std::set<std::string> seen;
+        for (int i = 0; i < 6; ++i) {
+            gm->admostManager->LoadRewardedAd();
+            house->show(AdFormat::Rewarded);
+            seen.insert(text("@houseAdPanel/card/title"));
+            gm->admostManager->closeHouseAd();
+        }
+        return seen;
+    };
+    // While "newmain" is 0 the menu has no daily puzzle button.
+    remoteValue("newmain", 0);
+    EXPECT_EQ(titlesLoaded(), (std::set<std::string>{"Hints"}));
+    // With the new menu, only from the level where its button shows.
+    remoteValue("newmain", 1);
+    remoteValue("newmainstart", gm->permData->currentLevelNo + 1);
+    EXPECT_EQ(titlesLoaded(), (std::set<std::string>{"Hints"}));
+    remoteValue("newmainstart", gm->permData->currentLevelNo);
+    remoteValue("bfly_startlevel", gm->permData->currentQuestionNo);
+    EXPECT_EQ(titlesLoaded(), (std::set<std::string>{"Daily", "Butterflies", "Hints"}));
+}
+
+TEST_F(HouseAdsTest, TitlesFollowThePlayersLanguage) {
+    house->setCreatives(
+        {{"art/ui/hint.svg", "Hints", "", 10, {{"DE", "Tipps"}, {"RU", "Подсказки"}}, ""}});
+    for (auto [code, want] : {std::pair{"DE", "Tipps"}, {"RU", "Подсказки"}, {"ES", "Hints"}}) {
+        engine().prefs().setString("gamelang", code);
+        loadScene("Main");
+        settle();
+        advance(4.1);
+        gm = GlobalManager::instance;
+        gm->startGame();
+        settle();
+        EXPECT_EQ(text("@houseBanner/title"), want) << code;
+    }
+}
+
+TEST(HouseCreatives, EveryShippedCreativeSpeaksAllSixLanguagesAndShowsAShippedPicture) {
+    const std::string dir = QM_SOURCE_ASSET_DIR;
+    std::ifstream in(dir + "/ads/house_ads.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto list = HouseAdList::parse(text.str(), error);
+    ASSERT_TRUE(list) << error;
+    ASSERT_FALSE(list->creatives.empty());
+    for (const HouseAdCreative& c : list->creatives) {
+        for (const char* code : {"TR", "EN", "ES", "DE", "RU", "DU"})
+            EXPECT_TRUE(c.titles.count(code)) << c.titleIn("EN") << " has no " << code;
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + c.picture)) << c.picture;
+    }
 }
 
 }  // namespace
