@@ -25,8 +25,10 @@
 #include "rewards/diamond_timer.hpp"
 #include "rewards/gift_manager.hpp"
 #include "services/analytics/analytics_service.hpp"
+#include "services/attribution/attribution_service.hpp"
 #include "services/service_settings.hpp"
 #include "services/services.hpp"
+#include "services/social/social_service.hpp"
 
 namespace qm {
 
@@ -368,6 +370,21 @@ void AdmostManager::onRevenue(AdFormat format, const std::string& source, double
                                                          {"ad_format", fmt},
                                                          {"value", value},
                                                          {"currency", "USD"}});
+    } catch (...) {
+    }
+    try {
+        Services::attribution().trackAdRevenue(
+            {kAttributionSource, value, "USD", source, unit, fmt});
+    } catch (...) {
+    }
+    try {
+        Services::social().logAppEvent("AdImpression", {{"valueToSum", value},
+                                                        {"fb_currency", "USD"},
+                                                        {"ad_platform", kPlatform},
+                                                        {"ad_source", source},
+                                                        {"ad_unit_name", unit},
+                                                        {"ad_format", fmt},
+                                                        {"value", value}});
     } catch (...) {
     }
 }

@@ -28,6 +28,8 @@ class AdmostManager : public Component, public AdListener, public HouseAdPresent
     static constexpr int REWARD_TYPE_GAME_VIDEO_COUNTDOWN = 4;
     static constexpr int REWARD_TYPE_BUTTERFLY = 5;
     static constexpr const char* kPlatform = "quillmere-ads";
+    // How the attribution service names our ad client as a revenue source.
+    static constexpr const char* kAttributionSource = "quillmere_house";
 
     const char* typeName() const override { return "AdmostManager"; }
     void readFields(FieldReader& f) override;

@@ -15,6 +15,7 @@
 #include "reward_fixture.hpp"
 #include "services/admost_manager.hpp"
 #include "services/ads/house_ad_network.hpp"
+#include "services/attribution/recording_attribution.hpp"
 
 namespace qm {
 namespace {
@@ -129,9 +130,26 @@ TEST_F(AdsTest, EachRewardTypePaysItsFeatureOnce) {
 }
 
 TEST_F(AdsTest, EveryShownAdReportsItsRevenue) {
+    auto* attribution = &Services::setAttribution(std::make_unique<RecordingAttribution>());
     startMain();
     ads->setRevenue(0.25);
     am->showBanner();
+    // The attribution service hears the same revenue, with the network, unit and format.
+    ASSERT_EQ(attribution->revenues.size(), 1u);
+    const AdRevenue& r = attribution->revenues.front();
+    EXPECT_EQ(r.source, AdmostManager::kAttributionSource);
+    EXPECT_EQ(r.revenue, 0.25);
+    EXPECT_EQ(r.currency, "USD");
+    EXPECT_EQ(r.network, "scripted");
+    EXPECT_EQ(r.adUnit, am->bannerAdUnitId);
+    EXPECT_EQ(r.placement, "BANNER");
+    // And the social network's app event, with the revenue as its value to sum.
+    auto social = std::find_if(analytics->events.begin(), analytics->events.end(),
+                               [](const auto& e) { return e.name == "social_AdImpression"; });
+    ASSERT_NE(social, analytics->events.end());
+    EXPECT_EQ(social->params.at(0).name, "valueToSum");
+    EXPECT_EQ(std::get<double>(social->params.at(0).value), 0.25);
+    EXPECT_EQ(std::get<std::string>(social->params.at(1).value), "USD");
     bool seen = false;
     for (const auto& e : analytics->events) {
         if (e.name != "ad_impression") continue;
