@@ -166,7 +166,7 @@ def gift_panel():
         # The plain title shows once the server has switched the sponsor off.
         dict(m.label("title", "HEDİYE KUTUSU", "heading", [0, -40], [420, 44], color=C["ink"]),
              active=False),
-        sponsor_mark("titleOfGiftAd", (0, -40), C["ink"]),
+        sponsor_mark("titleOfGiftAd", (0, -52), C["ink"], dims=(230, 36)),
         amount_row("diamondval", "100"),
         m.button("toplaButton", "TOPLA", (-110, 130), (190, 80), "GiftManager.inGameToplaAction"),
         m.button("x2Button", "x2", (110, 130), (190, 80), "GiftManager.x2ActionInGame", kind="secondary",
