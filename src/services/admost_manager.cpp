@@ -124,7 +124,10 @@ std::vector<HouseCreative> AdmostManager::shippedCreatives() {
 }
 
 void AdmostManager::takeHouseCreatives(HouseAdNetwork& house, std::vector<HouseCreative> list) {
-    house.setCreatives(list.empty() ? shippedCreatives() : std::move(list));
+    if (list.empty()) list = shippedCreatives();
+    // The usual answer: what was kept is what the server still publishes; nothing to redo.
+    if (list == house.creatives()) return;
+    house.setCreatives(std::move(list));
     if (!sdkReady()) return;
     // What is loaded came from the old list: load again, except what is on screen now.
     if (!(houseOpen_ && houseFormat_ == AdFormat::Interstitial)) LoadInterstitial();

@@ -23,6 +23,7 @@ struct HouseCreative {
     std::string feature = {};
 
     std::string titleIn(const std::string& languageCode) const;
+    bool operator==(const HouseCreative&) const = default;
 };
 
 // Puts a house creative on the screen. The game's ad client does it in its own panels and tells
