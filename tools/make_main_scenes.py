@@ -209,6 +209,7 @@ main_menu = stretch("mainmenuAreaCanvas", [
            anchor=[0, 0], pivot=[0, 0], side=52),
     label("sesler", "SESLER", "caption", [120, 100], [200, 22], color=C["mist"], anchor=[0, 0],
           size=16),
+    {"include": "main/sponsor_banner.json"},
     {"include": "main/main_logo.json"},
     {"include": "main/main_gift_area.json"},
     {"include": "main/daily_puzzle_screen.json"},
