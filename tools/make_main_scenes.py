@@ -147,6 +147,17 @@ def daily_button():
     return o
 
 
+def badge(name):
+    """The count of unread items on a menu button's corner; white numbers on a red that keeps
+    them readable."""
+    text = label("Text", "1", "caption", [0, 0], [34, 26], wrap=False, size=16)
+    text["components"][0]["bold"] = True
+    return {"name": name, "active": False, "anchor": [1, 0], "position": [-4, 4], "size": [30, 30],
+            "components": [{"type": "Image", "color": "#c0392b", "cornerRadius": 15,
+                            "raycastTarget": False}],
+            "children": [text]}
+
+
 def corner(name, sprite, pos, handler, anchor=None, pivot=None, side=60):
     """A round icon button of the menu's corners and bottom row."""
     # ButtonAction: only the round disc takes taps, not the corners of its square, so two
@@ -199,7 +210,7 @@ main_menu = stretch("mainmenuAreaCanvas", [
     corner("languageButton", "language", [-222, 398], "GameButtonsManager.languageShow"),
     corner("settingsButton", "settings", [-150, 398], "GameButtonsManager.openSettings"),
     corner("mainShareButton", "share", [150, 398], "SocialShareManager.shareSocial"),
-    corner("messageButton", "messages", [222, 398], "GameButtonsManager.SendEmail"),
+    corner("messageButton", "messages", [222, 398], "GameButtonsManager.openInboxScreen"),
     corner("digeroyunlarButton", "games", [-84, 96], "GameButtonsManager.openDigeroyunlarPanel",
            anchor=[1, 0], pivot=[1, 0], side=52),
     corner("exitButton", "exit", [-20, 96], "GameButtonsManager.openQuitPanelMain",
@@ -207,13 +218,21 @@ main_menu = stretch("mainmenuAreaCanvas", [
     # Cloud save and load, under the sound switch.
     corner("savePanelButton", "cloud_save", [20, 124], "GameButtonsManager.openSavePanel",
            anchor=[0, 0], pivot=[0, 0], side=52),
+    # The info depot beside it.
+    corner("bilgiDeposuButton", "info", [84, 124], "GameButtonsManager.bilgiDeposuScreen",
+           anchor=[0, 0], pivot=[0, 0], side=52),
     label("sesler", "SESLER", "caption", [120, 100], [200, 22], color=C["mist"], anchor=[0, 0],
           size=16),
+    {"include": "main/sponsor_banner.json"},
     {"include": "main/main_logo.json"},
     {"include": "main/main_gift_area.json"},
     {"include": "main/daily_puzzle_screen.json"},
     {"include": "main/collection_screen.json"},
 ])
+# The unread counts of the inbox and the info depot sit on their buttons.
+for o in main_menu["children"]:
+    if o.get("name") in ("messageButton", "bilgiDeposuButton"):
+        o["children"].append(badge("inboxBadge" if o["name"] == "messageButton" else "bilgiBadge"))
 # The menu is refreshed each time it is shown (start buttons, level caption).
 main_menu["components"] = [{"type": "MainModifier"}]
 
@@ -237,7 +256,7 @@ PLAY_PANELS = ["end_of_set_panel", "hane_finish_area", "hane_finish_area2", "han
                "set_finished_area", "diamond_earn_in_game_area", "earning_panel",
                "bf_no_internet_box", "game_info_box"]
 # The "ad not loaded" note comes late: it answers the buttons of the gift popups beneath it.
-PANELS = ["hane_screen", "quit_panel_main", "save_panel", "rate_us_panel", "settings_panel", "language_panel",
+PANELS = ["hane_screen", "inbox_screen", "bilgi_deposu_screen", "bize_yazin_panel", "quit_panel_main", "save_panel", "rate_us_panel", "settings_panel", "language_panel",
           "consent_panel", "other_games_panel", "share_sheet",
           "nick_area", "scoreboard_area", "diamond_area_ads",
           "earned_pul_area", "house_ad_panel", "gift_info", "ad_not_loaded_panel", "reward_effects"]
@@ -320,7 +339,7 @@ menu_area = {"name": "menuAreaCanvas", "active": False, "anchorMin": [0, 1], "an
 ]}
 
 STUBS = ["AdsManager", "AdmostManager", "GiftManager", "NetworkManager", "GameButtonsManager",
-         "InboxManager", "BilgiDeposuManager", "CountdownManager", "LocalNotificationManager",
+         "CountdownManager", "LocalNotificationManager",
          "ButterflyManager", "DiamondTimer",
          "PrivateAdsManager"]
 
@@ -358,6 +377,8 @@ def controller():
     import make_reward_scenes
     rewards = make_reward_scenes.managers()
     comps += [rewards.get(name, {"type": name}) for name in STUBS]
+    import make_message_scenes
+    comps += make_message_scenes.managers()
     import make_daily_scenes
     comps.append(make_daily_scenes.manager())
     return {"name": "controller", "size": [0, 0], "components": comps}
@@ -395,6 +416,8 @@ if __name__ == "__main__":
     make_daily_scenes.write_files()
     import make_reward_scenes
     make_reward_scenes.write_files()
+    import make_message_scenes
+    make_message_scenes.write_files()
     write("main/main_menu.json", main_menu)
     write("main/loading_panel.json", loading_panel)
     write("main/menu_area.json", menu_area)

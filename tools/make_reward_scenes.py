@@ -57,6 +57,34 @@ def card(dims, children, color=C["card"]):
 
 
 GIFT = "art/ui/gift_box.svg"
+# Our own sample sponsor; the server switches its promotion off per player.
+SPONSOR_LOGO = "art/sponsor/lumen_logo.svg"
+SPONSOR_GIFT = "art/sponsor/gift_box_lumen.svg"
+SPONSOR_NAME = "LUMEN PAPER"
+
+
+def sponsor_mark(name, pos, color, dims=(260, 48), active=True, button=None, back=None):
+    """The sponsor's logo and name, a brand that reads the same in every language."""
+    return image(name, dims, pos, color=back, radius=dims[1] / 2 if back else None, active=active,
+                 button=button, children=[
+                     image("logo", (dims[1] - 8, dims[1] - 8), (-dims[0] / 2 + dims[1] / 2 + 4, 0),
+                           sprite=SPONSOR_LOGO),
+                     m.label("name", SPONSOR_NAME, "heading", [dims[1] / 2, 0],
+                             [dims[0] - dims[1] - 12, dims[1] - 6], color=color, size=24),
+                 ])
+
+
+def sponsor_banner():
+    """The sponsor's strip along the main menu's bottom edge; it opens the sponsor's page."""
+    return dict(sponsor_mark("sponsorBanner", (0, -6), C["white"], dims=(300, 40),
+                             button="GameButtonsManager.openPrivateAdLink", back=C["navyDeep"]),
+                anchor=[0.5, 1], pivot=[0.5, 1])
+
+
+def sponsor_congrats():
+    """The sponsor's picture under the house-finish card."""
+    return sponsor_mark("congratulationsScreenAd", (0, 250), C["white"], dims=(280, 52),
+                        back=C["navyDeep"])
 DIAMOND = "art/ui/diamond.svg"
 
 
@@ -134,8 +162,11 @@ def amount_row(name, value):
 
 def gift_panel():
     return modal("diamondEarnInGameArea", [card((470, 420), [
-        image("giftPic", (120, 120), (0, -130), sprite=GIFT),
-        m.label("title", "HEDİYE KUTUSU", "heading", [0, -40], [420, 44], color=C["ink"]),
+        image("giftPic", (120, 120), (0, -130), sprite=SPONSOR_GIFT),
+        # The plain title shows once the server has switched the sponsor off.
+        dict(m.label("title", "HEDİYE KUTUSU", "heading", [0, -40], [420, 44], color=C["ink"]),
+             active=False),
+        sponsor_mark("titleOfGiftAd", (0, -52), C["ink"], dims=(230, 36)),
         amount_row("diamondval", "100"),
         m.button("toplaButton", "TOPLA", (-110, 130), (190, 80), "GiftManager.inGameToplaAction"),
         m.button("x2Button", "x2", (110, 130), (190, 80), "GiftManager.x2ActionInGame", kind="secondary",
@@ -246,6 +277,11 @@ def managers():
                          "risingAmount": PLAY + "/risingAmount"},
         "AdmostManager": {"type": "AdmostManager", "houseAdPanel": "@houseAdPanel",
                           "houseBanner": "menuAreaCanvas/houseBanner"},
+        "PrivateAdsManager": {"type": "PrivateAdsManager", "bottomBanner": "@sponsorBanner",
+                              "giftBox": "@giftPic", "titleOfGiftAd": "@titleOfGiftAd",
+                              "titleOfGiftNoAd": "@diamondEarnInGameArea/box/title",
+                              "congratulationsScreenAd": "@congratulationsScreenAd",
+                              "giftImgAd": SPONSOR_GIFT, "giftImgNormal": GIFT},
     }
 
 
@@ -278,8 +314,23 @@ def hook_play_area():
     m.write("main/play_area.json", play)
 
 
+def hook_sponsor():
+    """Puts the sponsor's picture into the house-finish card's file (once)."""
+    import json
+    path = os.path.join(m.HERE, "main", "hane_finish_area.json")
+    with open(path, encoding="utf-8") as f:
+        area = json.load(f)
+    kids = area["children"]
+    if not any(k.get("include") == "main/sponsor_congrats.json" for k in kids):
+        kids.append({"include": "main/sponsor_congrats.json"})
+    m.write("main/hane_finish_area.json", area)
+
+
 def write_files():
     m.write("main/reward_play.json", reward_play())
+    m.write("main/sponsor_banner.json", sponsor_banner())
+    m.write("main/sponsor_congrats.json", sponsor_congrats())
+    hook_sponsor()
     m.write("main/gift_area.json", in_game_gift())
     m.write("main/house_banner.json", house_banner())
     for name, build in PANELS.items():

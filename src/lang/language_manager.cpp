@@ -199,6 +199,16 @@ std::string LanguageManager::getGonderildi() {
     return pick(t, groupA());
 }
 
+std::string LanguageManager::getGonderilemedi() {
+    static const Texts t{"Gönderilemedi! Lütfen daha sonra tekrar dene",
+                         "Not sent! Please try again later",
+                         "¡No se ha enviado! Por favor inténtalo más tarde",
+                         "Nicht gesendet! Bitte versuche es später noch einmal",
+                         "Не отправлено! Пожалуйста, попробуйте позже",
+                         "Niet verzonden! Probeer het later opnieuw"};
+    return pick(t, groupA());
+}
+
 // --- group B ---
 
 std::string LanguageManager::getCokMesaj() {

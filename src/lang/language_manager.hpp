@@ -32,6 +32,8 @@ class LanguageManager {
     static std::string getProcessing();
     static std::string getGonderiliyor();
     static std::string getGonderildi();
+    // The contact form when the server did not take the message.
+    static std::string getGonderilemedi();
 
     // --- group B: content language ---
     // A house's title decorates a name from the content, so both follow the content language

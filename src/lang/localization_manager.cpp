@@ -40,6 +40,8 @@ constexpr Texts kFillAll{"Lütfen tüm alanları doldurun",         "Please fill
 constexpr Texts kYes{"EVET", "YES", "SÍ", "JA", "ДА", "JA"};
 constexpr Texts kNo{"HAYIR", "NO", "NO", "NEIN", "НЕТ", "NEE"};
 constexpr Texts kContinue{"DEVAM", "CONTINUE", "CONTINUAR", "WEITER", "ПРОДОЛЖИТЬ", "DOORGAAN"};
+constexpr Texts kWriteToUs{"BİZE YAZIN",  "WRITE TO US",  "ESCRÍBENOS",
+                           "SCHREIB UNS", "НАПИШИТЕ НАМ", "SCHRIJF ONS"};
 constexpr Texts kSaveMyGame{"OYUNUMU KAYDET",  "SAVE MY GAME",   "GUARDAR MI JUEGO",
                             "SPIEL SPEICHERN", "СОХРАНИТЬ ИГРУ", "MIJN SPEL OPSLAAN"};
 
@@ -387,6 +389,38 @@ const Entry kEntries[] = {
       "Nu krijg je willekeurige puzzels uit eerdere huizen. Beantwoord ze snel om in de "
       "ranglijsten te stijgen!"}},
     {"gamefinishdevam", &LM::gamefinishdevam, Step::HaneFinish, kContinue},
+
+    // The inbox and info depot screens and the contact form.
+    {"inboxTitle",
+     &LM::inboxTitle,
+     Step::TekText,
+     {"GELEN KUTUSU", "INBOX", "BANDEJA DE ENTRADA", "POSTEINGANG", "ВХОДЯЩИЕ", "POSTVAK IN"}},
+    {"inboxEmpty",
+     &LM::inboxEmpty,
+     Step::TekText,
+     {"Henüz mesajın yok.", "No messages yet.", "Aún no tienes mensajes.",
+      "Noch keine Nachrichten.", "Сообщений пока нет.", "Nog geen berichten."}},
+    {"bilgiDeposuTitle",
+     &LM::bilgiDeposuTitle,
+     Step::TekText,
+     {"BİLGİ DEPOSU", "INFO DEPOT", "INFORMACIÓN", "INFO-DEPOT", "ИНФОРМАЦИЯ", "INFODEPOT"}},
+    {"bilgiDeposuEmpty",
+     &LM::bilgiDeposuEmpty,
+     Step::TekText,
+     {"Henüz yazı yok.", "Nothing here yet.", "Aún no hay nada aquí.", "Hier ist noch nichts.",
+      "Здесь пока пусто.", "Hier staat nog niets."}},
+    {"bizeYazinTitle", &LM::bizeYazinTitle, Step::TekText, kWriteToUs},
+    {"bizeYazinButtonText", &LM::bizeYazinButtonText, Step::TekText, kWriteToUs},
+    {"gonder",
+     &LM::gonder,
+     Step::TekText,
+     {"GÖNDER", "SEND", "ENVIAR", "SENDEN", "ОТПРАВИТЬ", "VERSTUREN"}},
+    {"bodyPlaceHolder",
+     &LM::bodyPlaceHolder,
+     Step::TekText,
+     {"Mesajın..", "Your message..", "Tu mensaje..", "Deine Nachricht..", "Ваше сообщение..",
+      "Je bericht.."},
+     "@bizeYazinPanel/Image/bizeyazinarea/inputarea/bodyfield/Placeholder"},
 
     // Rate-us panel; its text is built from two pieces around the store's name below.
     {"rateTitle",

@@ -91,6 +91,16 @@ class LocalizationManager : public Component {
     Label* buttonTamam = nullptr;
     Label* lang = nullptr;
 
+    // --- inbox, info depot and contact form ---
+    Label* inboxTitle = nullptr;
+    Label* inboxEmpty = nullptr;
+    Label* bilgiDeposuTitle = nullptr;
+    Label* bilgiDeposuEmpty = nullptr;
+    Label* bizeYazinTitle = nullptr;
+    Label* bizeYazinButtonText = nullptr;
+    Label* gonder = nullptr;
+    Label* bodyPlaceHolder = nullptr;
+
     // --- save and load panel ---
     Label* enteranceTitle = nullptr;
     Label* enteranceText = nullptr;

@@ -21,6 +21,7 @@
 #include "ranks/rank_manager.hpp"
 #include "ranks/score_manager.hpp"
 #include "rewards/gift_manager.hpp"
+#include "services/private_ads_manager.hpp"
 
 namespace qm {
 
@@ -234,6 +235,13 @@ void NetworkManager::setGameData() {
     if (language_rules::sceneName(engine()) != "Main" && d.adFreqInSecGlobal > 5)
         apply("adFreqInSecGlobal", d.adFreqInSecGlobal, pd->adFreqInSec);
     apply("startAdLevel", d.startAdLevel, pd->startAdLevel);
+    try {
+        if (GlobalManager* gm = GlobalManager::instance)
+            if (auto* privateAds = gm->find<PrivateAdsManager>())
+                privateAds->setIsActive(d.isPrivateAdsActive);
+    } catch (const std::exception& e) {
+        Log::debug(std::string("setIsActive Err: ") + e.what());
+    }
     try {
         if (GlobalManager* gm = GlobalManager::instance)
             gm->get<ScoreManager>().checkCountdownArea(d.isCountDownActive);

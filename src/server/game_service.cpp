@@ -10,6 +10,7 @@
 #include "net/records/wire_json.hpp"
 #include "net/records/wire_writer.hpp"
 #include "server/config_keys.hpp"
+#include "server/house_ads_answer.hpp"
 #include "server/server_log.hpp"
 
 namespace qm::server {
@@ -114,6 +115,7 @@ std::shared_ptr<const GameService::Published> GameService::published() {
         if (auto f = store_.contentFile(name))
             next->files[name] = std::make_shared<const std::string>(std::move(*f));
     }
+    next->houseAds = houseAdsAnswer(store_.houseAds());
     published_ = next;
     return published_;
 }
@@ -181,6 +183,7 @@ HttpReply GameService::handle(Api api, const HttpRequest& req) {
                 return get ? rankingFetch(path.substr(std::strlen(kRankingPrefix))) : wrongMethod();
             if (path == "/api/basic/zv/save") return post ? scoreSave(req) : wrongMethod();
             if (path == "/api/config/remote") return get ? remoteConfig() : wrongMethod();
+            if (path == "/api/ads/house") return get ? houseAds() : wrongMethod();
             if (path == "/api/analytics/events") return post ? analytics(req) : wrongMethod();
         }
         return {404, "application/json",

@@ -61,6 +61,7 @@ class GameService {
         std::map<std::string, std::int64_t> config;
         std::map<std::string, int> versions;
         std::map<std::string, std::shared_ptr<const std::string>> files;
+        std::string houseAds;  // the game API's answer, as published
     };
 
     std::shared_ptr<const Published> published();
@@ -72,6 +73,7 @@ class GameService {
     HttpReply startCall();
     HttpReply contentFile(const std::string& name);
     HttpReply remoteConfig();
+    HttpReply houseAds();
     HttpReply analytics(const HttpRequest& r);
     HttpReply rankingFetch(const std::string& uid);
     HttpReply scoreSave(const HttpRequest& r);

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "net/records/house_ad_list.hpp"
 #include "persistence/content_codec.hpp"
 #include "server/config_keys.hpp"
 #include "server/game_service.hpp"
@@ -39,6 +40,7 @@ The Quillmere game server and its operator commands.
 commands:
   serve                        run the server (account API, content folder, game API)
   content publish DIR          publish the game's built content files
+  ads publish FILE             the house-ad creatives the game shows (also: ads show)
   inbox post                   a message to one player or to everyone
   depot post                   an info depot article
   comments list                the latest contact messages
@@ -74,6 +76,18 @@ Publishes the content files found in DIR, either as the game's build writes them
 (zorvellaDataEnc.json, zorvellaDataEnc2En.json, ...). A file whose bytes changed gets the next
 version, which the start record announces; an unchanged file keeps its version. A file that is
 not sound content is refused and nothing of it is published.
+)"},
+    {"ads", R"(usage: quillmere-server ads publish FILE | ads show
+
+publish replaces the house-ad creatives the game fetches from the game API (/api/ads/house)
+with the list in FILE, a JSON document {"creatives": [...]}. Each creative has a "title" (a
+text, or a text per language: {"EN": ..., "TR": ..., "ES": ..., "DE": ..., "RU": ..., "DU": ...}),
+a "picture" the game ships (art/....svg or .png), an optional "link" (http or https), a
+"length" in seconds (1 to 120: a video's length, an interstitial's wait before it closes) and
+an optional "feature" ("daily", "butterfly") that the game shows it for only once the player
+can reach that part of the game. A file with any fault is refused and nothing changes. An
+empty list takes the published creatives back: the game shows its own again.
+show prints what is published.
 )"},
     {"inbox",
      R"(usage: quillmere-server inbox post (--to EMAIL | --everyone) --subject TEXT --message TEXT [--date TEXT]
@@ -348,6 +362,55 @@ int contentPublish(const CommandLine& c) {
     return 0;
 }
 
+int houseAds(const CommandLine& c) {
+    const bool show = c.words.size() == 2 && c.words[1] == "show";
+    if (!show && (c.words.size() != 3 || c.words[1] != "publish"))
+        return usageError("ads needs publish FILE or show", "ads");
+    if (show) {
+        auto ctx = open(c, true);
+        if (!ctx) return 1;
+        const auto [version, text] = ctx->store->houseAds();
+        if (version == 0) {
+            std::cout << "no house ads published\n";
+            return 0;
+        }
+        std::string error;
+        auto list = HouseAdList::parse(text, error);
+        std::cout << "version " << version << ", " << (list ? list->creatives.size() : 0)
+                  << " creative(s)\n";
+        if (list)
+            for (const auto& cr : list->creatives)
+                std::cout << "  " << cr.length << " s  " << cr.titleIn("EN")
+                          << (cr.feature.empty() ? "" : "  [" + cr.feature + "]") << "\n";
+        return 0;
+    }
+    const std::string& file = c.words[2];
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::cerr << "quillmere-server: cannot read " << file << "\n";
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto list = HouseAdList::parse(text.str(), error);
+    if (!list) {
+        std::cerr << "quillmere-server: " << file << " is not a list of house ads: " << error
+                  << "\n";
+        return 1;
+    }
+    auto ctx = open(c, true);
+    if (!ctx) return 1;
+    // The stored text is our own writing of the list, so a version moves only when a creative
+    // changed, not when the file's spacing did; the version field is the store's to give.
+    list->version = 0;
+    const int before = ctx->store->houseAds().first;
+    const int version = ctx->store->publishHouseAds(list->toJson(), std::time(nullptr));
+    std::cout << list->creatives.size() << " house ad(s), version " << version
+              << (version == before ? " (unchanged)" : " (new)") << "\n";
+    return 0;
+}
+
 int postMessage(const CommandLine& c, bool depot) {
     const char* cmd = depot ? "depot" : "inbox";
     if (c.words.size() != 2 || c.words[1] != "post") return usageError("unknown command", cmd);
@@ -532,6 +595,7 @@ int runCommandLine(const std::vector<std::string>& args) {
         return serve(*c);
     }
     if (cmd == "content") return contentPublish(*c);
+    if (cmd == "ads") return houseAds(*c);
     if (cmd == "inbox") return postMessage(*c, false);
     if (cmd == "depot") return postMessage(*c, true);
     if (cmd == "comments") return commentsList(*c);

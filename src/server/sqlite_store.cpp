@@ -338,6 +338,16 @@ PRAGMA user_version = 1;
 )sql");
         t.commit();
     }
+    if (version < 2) {
+        Transaction t(db_);
+        exec(R"sql(
+CREATE TABLE house_ads (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  version INTEGER NOT NULL, json TEXT NOT NULL, published_at INTEGER NOT NULL);
+PRAGMA user_version = 2;
+)sql");
+        t.commit();
+    }
 }
 
 bool SqliteStore::createAccount(Account& a) {

@@ -27,7 +27,7 @@ class SqliteStore : public Store {
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
 
     bool createAccount(Account& account) override;
     std::optional<Account> findAccount(const std::string& email) override;
@@ -60,6 +60,9 @@ class SqliteStore : public Store {
                        std::int64_t now) override;
     std::map<std::string, int> contentVersions() override;
     std::optional<std::string> contentFile(const std::string& name) override;
+
+    int publishHouseAds(const std::string& json, std::int64_t now) override;
+    std::pair<int, std::string> houseAds() override;
 
     bool addAnalyticsBatch(const std::string& batchId, const std::vector<AnalyticsEvent>& events,
                            std::int64_t now) override;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qm::server {
@@ -130,6 +131,12 @@ class Store {
                                std::int64_t now) = 0;
     virtual std::map<std::string, int> contentVersions() = 0;
     virtual std::optional<std::string> contentFile(const std::string& name) = 0;
+
+    // The house-ad creatives as one document (the game API serves it as it is). publish raises
+    // the version only when the text changed, and returns the version.
+    virtual int publishHouseAds(const std::string& json, std::int64_t now) = 0;
+    // The version and text last published; version 0 and an empty text before any.
+    virtual std::pair<int, std::string> houseAds() = 0;
 
     // Analytics: false when the batch was stored before (nothing is stored again).
     virtual bool addAnalyticsBatch(const std::string& batchId,

@@ -19,14 +19,18 @@
 #include "game/diamond_manager.hpp"
 #include "game/global_manager.hpp"
 #include "game/remote_data_manager.hpp"
+#include "lang/language_rules.hpp"
+#include "net/server_address.hpp"
 #include "persistence/perm_data.hpp"
 #include "rewards/butterfly_manager.hpp"
 #include "rewards/diamond_timer.hpp"
 #include "rewards/gift_manager.hpp"
 #include "services/analytics/analytics_service.hpp"
+#include "services/attribution/attribution_service.hpp"
 #include "services/event_controller.hpp"
 #include "services/service_settings.hpp"
 #include "services/services.hpp"
+#include "services/social/social_service.hpp"
 
 namespace qm {
 
@@ -65,6 +69,7 @@ void AdmostManager::start() {
 }
 
 void AdmostManager::onDestroy() {
+    if (feed_) feed_->cancel(engine().http());
     AdNetwork& n = network();
     if (n.listener() == this) n.setListener(nullptr);
     if (auto* house = dynamic_cast<HouseAdNetwork*>(&n)) house->setPresenter(nullptr);
@@ -87,16 +92,67 @@ void AdmostManager::init() {
     n.setListener(this);
     if (auto* house = dynamic_cast<HouseAdNetwork*>(&n)) {
         house->setPresenter(this);
-        // Without creatives of the operator's, the game's own shipped ones run.
-        if (house->creatives().empty()) {
-            std::ifstream in(engine().assetPath("ads/house_ads.json"));
-            std::stringstream text;
-            text << in.rdbuf();
-            if (in) house->setCreatives(HouseAdNetwork::parseCreatives(text.str()));
+        house->setEligible([](const HouseCreative& c) { return featureReachable(c.feature); });
+        if (!house->pinned()) {
+            // What the server published, as last heard; else the game's own shipped ones.
+            // The server is asked again at every launch.
+            if (!feed_)
+                feed_ =
+                    std::make_unique<HouseAdFeed>(ServerAddress::load().gameApi() + "/ads/house",
+                                                  engine().dataPath("house_ads.json"));
+            if (house->creatives().empty() || !feed_->inFlight()) {
+                auto kept = feed_->cached();
+                house->setCreatives(kept.empty() ? shippedCreatives() : std::move(kept));
+            }
+            feed_->fetch(engine().http(), [this](std::vector<HouseCreative> list) {
+                if (auto* h = dynamic_cast<HouseAdNetwork*>(&network()))
+                    takeHouseCreatives(*h, std::move(list));
+            });
         }
     }
     Log::debug("*** InitializeSdk CALLED!");
     n.initialize();
+}
+
+std::vector<HouseCreative> AdmostManager::shippedCreatives() {
+    std::ifstream in(engine().assetPath("ads/house_ads.json"));
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        Log::warn("House ads: the shipped creatives cannot be read");
+        return {};
+    }
+    return HouseAdNetwork::parseCreatives(text.str());
+}
+
+void AdmostManager::takeHouseCreatives(HouseAdNetwork& house, std::vector<HouseCreative> list) {
+    if (list.empty()) list = shippedCreatives();
+    // The usual answer: what was kept is what the server still publishes; nothing to redo.
+    if (list == house.creatives()) return;
+    house.setCreatives(std::move(list));
+    if (!sdkReady()) return;
+    // What is loaded came from the old list: load again, except what is on screen now.
+    if (!(houseOpen_ && houseFormat_ == AdFormat::Interstitial)) LoadInterstitial();
+    if (!(houseOpen_ && houseFormat_ == AdFormat::Rewarded)) LoadRewardedAd();
+    network().load(AdFormat::Banner, bannerAdUnitId);
+    if (bannerShowing) network().show(AdFormat::Banner);
+}
+
+bool AdmostManager::featureReachable(const std::string& feature) {
+    if (feature.empty()) return true;
+    GlobalManager* g = gm();
+    const PermData* pd = g ? g->find<PermData>() : nullptr;
+    if (!pd) return false;
+    if (feature == "daily")
+        return RemoteDataManager::getData("newmain") == 1 &&
+               pd->currentLevelNo >= RemoteDataManager::getData("newmainstart");
+    if (feature == "butterfly")
+        return pd->currentQuestionNo >= RemoteDataManager::getData("bfly_startlevel");
+    return false;
+}
+
+std::string AdmostManager::titleOf(const HouseCreative& creative) {
+    return creative.titleIn(language_rules::code(language_rules::storedCodeLanguage(engine())));
 }
 
 void AdmostManager::onInitialized() {
@@ -320,6 +376,21 @@ void AdmostManager::onRevenue(AdFormat format, const std::string& source, double
                                                          {"currency", "USD"}});
     } catch (...) {
     }
+    try {
+        Services::attribution().trackAdRevenue(
+            {kAttributionSource, value, "USD", source, unit, fmt});
+    } catch (...) {
+    }
+    try {
+        Services::social().logAppEvent("AdImpression", {{"valueToSum", value},
+                                                        {"fb_currency", "USD"},
+                                                        {"ad_platform", kPlatform},
+                                                        {"ad_source", source},
+                                                        {"ad_unit_name", unit},
+                                                        {"ad_format", fmt},
+                                                        {"value", value}});
+    } catch (...) {
+    }
 }
 
 // --- house creatives ---
@@ -334,7 +405,7 @@ void AdmostManager::present(AdFormat format, const HouseCreative& creative) {
     houseCreative_ = creative;
     houseLeft_ = creative.length;
     houseOpen_ = true;
-    setText(houseAdPanel, "card/title", creative.title);
+    setText(houseAdPanel, "card/title", titleOf(creative));
     if (SceneObject* pic = houseAdPanel->findPath("card/picture"))
         if (auto* img = pic->getComponent<Image>(); img && !creative.picture.empty())
             img->setSprite(creative.picture);
@@ -390,7 +461,7 @@ void AdmostManager::openHouseAdLink() {
 
 void AdmostManager::presentBanner(const HouseCreative& creative) {
     if (!houseBanner) return;
-    setText(houseBanner, "title", creative.title);
+    setText(houseBanner, "title", titleOf(creative));
     houseBanner->setActive(true);
 }
 

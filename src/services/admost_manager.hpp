@@ -1,9 +1,12 @@
 #pragma once
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/scene/component.hpp"
 #include "engine/time/scheduler.hpp"
 #include "services/ads/ad_network.hpp"
+#include "services/ads/house_ad_feed.hpp"
 #include "services/ads/house_ad_network.hpp"
 
 namespace qm {
@@ -25,6 +28,8 @@ class AdmostManager : public Component, public AdListener, public HouseAdPresent
     static constexpr int REWARD_TYPE_GAME_VIDEO_COUNTDOWN = 4;
     static constexpr int REWARD_TYPE_BUTTERFLY = 5;
     static constexpr const char* kPlatform = "quillmere-ads";
+    // How the attribution service names our ad client as a revenue source.
+    static constexpr const char* kAttributionSource = "quillmere_house";
 
     const char* typeName() const override { return "AdmostManager"; }
     void readFields(FieldReader& f) override;
@@ -70,6 +75,9 @@ class AdmostManager : public Component, public AdListener, public HouseAdPresent
     // during a video (which then pays nothing).
     void closeHouseAd();
     void openHouseAdLink();
+    // Whether the player can reach the part of the game a creative advertises: the daily
+    // puzzle once its menu button shows, the butterflies once they fly for this player.
+    static bool featureReachable(const std::string& feature);
 
     int rewardedTry = 0;
     SceneObject* loadingMain = nullptr;
@@ -91,6 +99,10 @@ class AdmostManager : public Component, public AdListener, public HouseAdPresent
     bool sdkReady() const;
     void showLoading(bool on);
     void finishHouseAd(bool watchedToEnd);
+    std::vector<HouseCreative> shippedCreatives();
+    void takeHouseCreatives(HouseAdNetwork& house, std::vector<HouseCreative> list);
+    std::string titleOf(const HouseCreative& creative);
+    std::unique_ptr<HouseAdFeed> feed_;
     TaskHandle retryInterstitial_, retryRewarded_, houseTick_;
     AdFormat houseFormat_ = AdFormat::Interstitial;
     HouseCreative houseCreative_;

@@ -36,6 +36,9 @@ void PrivateAdsManager::registerHandlers(HandlerRegistry& h) {
 void PrivateAdsManager::awake() {
     isActive = engine().prefs().getInt(kKey, ON);
     activated = isActive == ON;
+    // Switched off once by the server, the promotion stays off from the first frame of every
+    // later launch, not only once this launch's start answer arrives (or never, offline).
+    if (state != DO_NOTHING && !activated) show(false);
 }
 
 void PrivateAdsManager::setIsActive(int choice) {

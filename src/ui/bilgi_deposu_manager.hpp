@@ -1,15 +1,18 @@
 #pragma once
-#include "engine/scene/component.hpp"
+#include "ui/inbox_list.hpp"
 
 namespace qm {
 
-// The info depot list.
-// Not built yet: the operations the controller calls exist and do nothing, so the start-up
-// and play flows run end to end until this feature arrives.
-class BilgiDeposuManager : public Component {
+// The info depot: short articles every player sees.
+class BilgiDeposuManager : public InboxList {
   public:
     const char* typeName() const override { return "BilgiDeposuManager"; }
-    void initList() {}
+
+  protected:
+    const char* storeKey() const override { return "bilgiDepoData"; }
+    const char* seenKey() const override { return "bilgiDepoSeenId"; }
+    const std::optional<std::string>& storedText(const PermData& pd) const override;
+    void store(PermData& pd, const std::vector<InboxItem>& list) override;
 };
 
 }  // namespace qm

@@ -135,6 +135,7 @@ void GameButtonsManager::registerHandlers(HandlerRegistry& h) {
     h.add(*this, "closeDiamondPopup", [this] { closeDiamondPopup(); });
     h.add(*this, "closeDiamondPopupNew", [this] { closeDiamondPopupNew(); });
     registerSaveHandlers(h);
+    registerMessageHandlers(h);
 }
 
 void GameButtonsManager::openPrivateAdLink() {
@@ -296,19 +297,27 @@ void GameButtonsManager::quitAction(bool byBackButton) {
     SceneObject* hane = gm ? gm->haneScreen : nullptr;
     SceneObject* depot = gm ? gm->bilgiDeposuScreen : nullptr;
     SceneObject* giftPopup = gm ? gm->get<GiftManager>().popup() : nullptr;
+    // The inbox is a sub-screen like the info depot: the back key leaves it the same way.
+    SceneObject* inbox = gm ? gm->inboxScreen : nullptr;
 
-    bool anyOpen = isOpen(hane) || isOpen(depot) || isOpen(giftPopup) || isOpen(diamondArea);
+    bool anyOpen =
+        isOpen(hane) || isOpen(depot) || isOpen(inbox) || isOpen(giftPopup) || isOpen(diamondArea);
     for (SceneObject* o : plain) anyOpen = anyOpen || isOpen(o);
     if (!anyOpen) {
         backButtonHandler(byBackButton);
         return;
     }
+    // The contact form closes first, and only it, when it is open over the inbox.
+    if (isOpen(bizeYazinPanel)) {
+        closeBizeYazinPanel();
+        return;
+    }
     for (SceneObject* o : plain) hide(o);
     if (isOpen(diamondArea)) closeDiamondPopup();
     if (isOpen(giftPopup)) closeDiamondPopupNew();
-    if (isOpen(hane) || isOpen(depot)) backToMain();
+    if (isOpen(hane) || isOpen(depot) || isOpen(inbox)) backToMain();
     // The contact form goes back to its resting state with the panel that owns it.
-    hide(bizeYazinPanel);
+    closeBizeYazinPanel();
 }
 
 void GameButtonsManager::backButtonHandler(bool) {
@@ -385,7 +394,7 @@ void GameButtonsManager::backToMain() {
     if (daily) hide(daily->dailyPuzzleArea);
     hide(gm->inboxScreen);
     hide(gm->bilgiDeposuScreen);
-    hide(bizeYazinPanel);
+    closeBizeYazinPanel();
 }
 
 // --- the main menu's exit question ---
@@ -594,6 +603,7 @@ void GameButtonsManager::closeGamePopup() {
 
 void GameButtonsManager::onDestroy() {
     loadBlocker.stop();
+    msgBlocker.stop();
     *alive_ = false;
     if (launchConsent_) {
         auto answered = std::move(launchConsent_);

@@ -151,6 +151,25 @@ class GameButtonsManager : public Component {
     // The loaded game is stored: start again from it.
     void loadGameActionSuccess();
 
+    // --- the contact form, the inbox and the info depot (game_buttons_manager_messages.cpp) ---
+    // Messages allowed between two ends of a block.
+    static constexpr int kMsgAttempts = 3;
+    int msgAttemptCount = 0;
+    bool msgBlocked = false;
+    TaskHandle msgBlocker;
+    // The e-mail field shows only for a player without a stored e-mail.
+    void openBizeYazinPanel();
+    void closeBizeYazinPanel();
+    void bizeYazinAction();
+    void msgTooManyAttempt();
+    // The server took the message.
+    void bizeYazinSuccess();
+    // It did not (or could not be reached): the typed text stays for another try.
+    void bizeYazinFailed(bool tooManyMessages);
+    // The inbox screen, and the info depot screen; opening either marks its items seen.
+    void openInboxScreen();
+    void bilgiDeposuScreen();
+
     // --- screens of the main menu ---
     void haneScreen();
     void backToMain();
@@ -169,6 +188,10 @@ class GameButtonsManager : public Component {
 
   private:
     void registerSaveHandlers(HandlerRegistry& h);
+    void registerMessageHandlers(HandlerRegistry& h);
+    SceneObject* bizeYazinArea() const;
+    // The fields of the contact form, shown to the player while a message is on its way.
+    bool msgSending_ = false;
     SceneObject* saveArea(const char* name) const;
     void showSaveAreaOnly(const char* name);
     // The alert line of a form: yellow with a short zoom for a refusal, green while working.

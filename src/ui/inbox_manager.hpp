@@ -1,15 +1,18 @@
 #pragma once
-#include "engine/scene/component.hpp"
+#include "ui/inbox_list.hpp"
 
 namespace qm {
 
-// The inbox list.
-// Not built yet: the operations the controller calls exist and do nothing, so the start-up
-// and play flows run end to end until this feature arrives.
-class InboxManager : public Component {
+// The inbox: messages the game's makers sent to this player or to everyone.
+class InboxManager : public InboxList {
   public:
     const char* typeName() const override { return "InboxManager"; }
-    void initList() {}
+
+  protected:
+    const char* storeKey() const override { return "inboxData"; }
+    const char* seenKey() const override { return "inboxSeenId"; }
+    const std::optional<std::string>& storedText(const PermData& pd) const override;
+    void store(PermData& pd, const std::vector<InboxItem>& list) override;
 };
 
 }  // namespace qm

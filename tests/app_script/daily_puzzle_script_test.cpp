@@ -12,6 +12,7 @@
 #include "app_script/script_session.hpp"
 #include "persistence/content_codec.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/offline_server.hpp"
 
 namespace {
 
@@ -39,7 +40,8 @@ TEST(DailyPuzzleScript, TheFirstSetIsSwipedThroughAndContinuePaysTwentyDiamonds)
     std::filesystem::create_directories(config.path() + "/quillmere");
     std::ofstream(config.path() + "/values.json") << R"({"newmain": 1, "newmainstart": 1})";
     std::ofstream(config.path() + "/quillmere/settings.json")
-        << R"({"remoteConfigUrl": ")" << config.path() << R"(/values.json"})";
+        << R"({"remoteConfigUrl": ")" << config.path() << R"(/values.json", )"
+        << qm::test::OfflineServer::settingsMembers() << "}";
     qm::test::TempDir data;
     // The child takes the settings folder from its environment.
     const char* before = std::getenv("XDG_CONFIG_HOME");

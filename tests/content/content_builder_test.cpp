@@ -4,6 +4,8 @@
 #include <set>
 
 #include "content_builder.hpp"
+#include "frequency_list.hpp"
+#include "hunspell_words.hpp"
 
 namespace qm::content {
 namespace {
@@ -242,6 +244,56 @@ TEST(ContentBuilder, GermanAndDutchCluesNameTwoSynonymsNoneTheAnswerInAnotherSpe
             ASSERT_EQ(puzzles.size(), 1u) << c.candidate.word;
             EXPECT_EQ(puzzles[0].clue, c.clue) << c.candidate.word;
         }
+    }
+}
+
+TEST(ContentBuilder, ASpanishSenseOfItsOwnBeatsALongLineOfCommonWords) {
+    HunspellWords spelling;
+    spelling.add("gato");
+    FrequencyList frequency(Lang::ES);
+    for (const char* w : {"gato", "odio", "rechazo", "manía", "enemistad", "alergia", "felino"})
+        frequency.add(w);
+    // The long line runs "aversion" into the word; the short one is the cat itself, and
+    // comes first, yet its rare words alone would lose to the long line's common ones.
+    std::vector<Candidate> candidates = {
+        {"gato",
+         1,
+         {},
+         {{"micho", "minino", "felino"},
+          {"alergia", "rechazo", "odio", "manía", "enemistad", "repulsa", "aversión", "ojeriza",
+           "hostilidad", "animosidad", "antipatía", "fobia"}}}};
+    auto puzzles = ContentBuilder::select(Lang::ES, candidates, spelling, Blocklist{}, frequency);
+    ASSERT_EQ(puzzles.size(), 1u);
+    EXPECT_EQ(puzzles[0].clue, "Micho, minino, felino");
+}
+
+TEST(ContentBuilder, RussianWordsNoDictionaryKnowsGiveNoClue) {
+    HunspellWords spelling;
+    for (const char* w :
+         {"молодец", "удалой", "ухарский", "людный", "обитаемый", "отважный", "страшить"})
+        spelling.add(w);
+    FrequencyList frequency(Lang::RU);
+    for (const char* w : {"много", "храбро"}) frequency.add(w);
+    struct Case {
+        const char* answer;
+        std::vector<std::string> sense;
+        const char* clue;
+    };
+    const Case cases[] = {
+        // Run together by the source, and clipped ("мног" is only a stem of "много").
+        {"молодец", {"мужественныйкий", "ухарский", "удалой"}, "Ухарский, удалой"},
+        {"людный", {"мног", "обитаемый"}, "Обитаемый"},
+        // Forms the spell list lacks but stands for: adverb by adjective, reflexive verb by
+        // the plain one; and an exact form of the frequency list.
+        {"смело", {"отважно", "храбро", "мотылять"}, "Отважно, храбро"},
+        {"трусить", {"страшиться", "пугаться"}, "Страшиться"},
+    };
+    for (const auto& c : cases) {
+        spelling.add(c.answer);
+        auto puzzles = ContentBuilder::select(Lang::RU, {{c.answer, 1, {}, {c.sense}}}, spelling,
+                                              Blocklist{}, frequency);
+        ASSERT_EQ(puzzles.size(), 1u) << c.answer;
+        EXPECT_EQ(puzzles[0].clue, c.clue) << c.answer;
     }
 }
 

@@ -16,7 +16,10 @@ class AnalyticsMomentsTest : public MenuTest {
   protected:
     // The play screen's banner reports its impression; the ad client's tests check that.
     static std::vector<std::string> withoutBannerReports(std::vector<std::string> names) {
-        names.erase(std::remove(names.begin(), names.end(), "ad_impression"), names.end());
+        std::erase_if(names, [](const std::string& n) {
+            return n == "ad_impression" || n == "attribution_ad_revenue" ||
+                   n == "social_AdImpression";
+        });
         return names;
     }
 };
@@ -109,8 +112,7 @@ TEST_F(AnalyticsMomentsTest, EachMomentSendsItsEvents) {
         m.act();
         settle();
         // The play screen's banner reports its impression; the ad client's tests check that.
-        names = analytics->names();
-        names.erase(std::remove(names.begin(), names.end(), "ad_impression"), names.end());
+        names = withoutBannerReports(analytics->names());
         EXPECT_EQ(names, m.events);
         std::vector<std::string> tokens;
         for (const std::string& role : m.roles)

@@ -18,6 +18,7 @@ class MenuTest : public HintsTest {
         HintsTest::SetUp();
         if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldConfig_ = old;
         setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+        writeSettings("{}");
         Device::setUrlOpener("true");
         Device::setClipboardText("");
     }
@@ -29,10 +30,11 @@ class MenuTest : public HintsTest {
         Device::setUrlOpener("");
         HintsTest::TearDown();
     }
+    // A file that names no server of its own gets the one that refuses.
     void writeSettings(const std::string& json) {
         std::string dir = config_.path() + "/quillmere";
         std::filesystem::create_directories(dir);
-        std::ofstream(dir + "/settings.json") << json;
+        std::ofstream(dir + "/settings.json") << OfflineServer::withServer(json);
     }
     bool onMainMenu() {
         return active("@mainmenuAreaCanvas") && !active("@letterAreaCanvas") &&

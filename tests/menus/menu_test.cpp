@@ -105,7 +105,9 @@ TEST_F(MenuTest, OutsideLinksOpenTheirConfiguredAddresses) {
         // Without a page of their own the terms are on the privacy page.
         {"@kullanimSartlariButton", "https://pages.test/privacy", nullptr},
         {"@lisansButton", "https://creativecommons.org/licenses/by/3.0/deed.en", nullptr},
-        {"@messageButton", "mailto:team@pages.test?subject=Contact%20-%20Quillmere&body=", nullptr},
+        // The contact form's mail button writes to the contact address.
+        {"GameButtonsManager.SendEmail",
+         "mailto:team@pages.test?subject=Contact%20-%20Quillmere&body=", nullptr},
         {"GameButtonsManager.openFacebook", "https://social.test/fb", "c_click_facebook"},
         {"GameButtonsManager.openInstagram", "https://social.test/ig", "c_click_instagram"},
         {"GameButtonsManager.goToInstagram", "https://social.test/ig", nullptr},
@@ -116,7 +118,6 @@ TEST_F(MenuTest, OutsideLinksOpenTheirConfiguredAddresses) {
         analytics->events.clear();
         Device::openUrl("https://before.test/");
         if (c.button[0] == '@') {
-            if (std::string(c.button) == "@messageButton") tap("@settings/closeButton");
             tap(c.button);
             if (!active("@settings")) tap("@settingsButton");
         } else {

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "engine/engine.hpp"
 #include "engine/log/log.hpp"
 #include "engine/ui/slider.hpp"
+#include "net/records/house_ad_list.hpp"
 #include "reward_fixture.hpp"
 #include "services/admost_manager.hpp"
 #include "services/ads/house_ad_network.hpp"
+#include "services/attribution/recording_attribution.hpp"
 
 namespace qm {
 namespace {
@@ -124,9 +130,26 @@ TEST_F(AdsTest, EachRewardTypePaysItsFeatureOnce) {
 }
 
 TEST_F(AdsTest, EveryShownAdReportsItsRevenue) {
+    auto* attribution = &Services::setAttribution(std::make_unique<RecordingAttribution>());
     startMain();
     ads->setRevenue(0.25);
     am->showBanner();
+    // The attribution service hears the same revenue, with the network, unit and format.
+    ASSERT_EQ(attribution->revenues.size(), 1u);
+    const AdRevenue& r = attribution->revenues.front();
+    EXPECT_EQ(r.source, AdmostManager::kAttributionSource);
+    EXPECT_EQ(r.revenue, 0.25);
+    EXPECT_EQ(r.currency, "USD");
+    EXPECT_EQ(r.network, "scripted");
+    EXPECT_EQ(r.adUnit, am->bannerAdUnitId);
+    EXPECT_EQ(r.placement, "BANNER");
+    // And the social network's app event, with the revenue as its value to sum.
+    auto social = std::find_if(analytics->events.begin(), analytics->events.end(),
+                               [](const auto& e) { return e.name == "social_AdImpression"; });
+    ASSERT_NE(social, analytics->events.end());
+    EXPECT_EQ(social->params.at(0).name, "valueToSum");
+    EXPECT_EQ(std::get<double>(social->params.at(0).value), 0.25);
+    EXPECT_EQ(std::get<std::string>(social->params.at(1).value), "USD");
     bool seen = false;
     for (const auto& e : analytics->events) {
         if (e.name != "ad_impression") continue;
@@ -213,7 +236,9 @@ TEST_F(HouseAdsTest, AnInterstitialClosesOnlyAfterItsCountdown) {
 
 TEST(HouseCreatives, OnlyWellFormedCreativesAreKept) {
     const auto list = HouseAdNetwork::parseCreatives(R"({"creatives": [
-        {"title": "A", "picture": "p.svg", "link": "https://a", "length": 10},
+        {"title": "A", "picture": "art/p.svg", "link": "https://a", "length": 10},
+        {"title": "Outside", "picture": "../p.svg"},
+        {"title": "Script", "link": "javascript:void 0"},
         {"title": "", "length": 10},
         {"title": "No length"},
         {"title": "Too long", "length": 600},
@@ -224,6 +249,65 @@ TEST(HouseCreatives, OnlyWellFormedCreativesAreKept) {
     EXPECT_EQ(list[0].title, "A");
     EXPECT_EQ(list[1].length, 15);
     EXPECT_TRUE(HouseAdNetwork::parseCreatives("not json").empty());
+}
+
+TEST_F(HouseAdsTest, ACreativeForADailyPuzzleTheMenuHidesIsNotShown) {
+    house->setCreatives({{"art/stamps/paris.svg", "Daily", "", 10, {}, "daily"},
+                         {"art/ui/butterfly.svg", "Butterflies", "", 10, {}, "butterfly"},
+                         {"art/ui/hint.svg", "Hints", "", 10, {}, ""}});
+    startMain();
+    remoteValue("bfly_startlevel", 5000);
+    auto titlesLoaded = [&] {
+        std::set<std::string> seen;
+        for (int i = 0; i < 6; ++i) {
+            gm->get<AdmostManager>().LoadRewardedAd();
+            house->show(AdFormat::Rewarded);
+            seen.insert(text("@houseAdPanel/card/title"));
+            gm->get<AdmostManager>().closeHouseAd();
+        }
+        return seen;
+    };
+    // While "newmain" is 0 the menu has no daily puzzle button.
+    remoteValue("newmain", 0);
+    EXPECT_EQ(titlesLoaded(), (std::set<std::string>{"Hints"}));
+    // With the new menu, only from the level where its button shows.
+    remoteValue("newmain", 1);
+    remoteValue("newmainstart", gm->get<PermData>().currentLevelNo + 1);
+    EXPECT_EQ(titlesLoaded(), (std::set<std::string>{"Hints"}));
+    remoteValue("newmainstart", gm->get<PermData>().currentLevelNo);
+    remoteValue("bfly_startlevel", gm->get<PermData>().currentQuestionNo);
+    EXPECT_EQ(titlesLoaded(), (std::set<std::string>{"Daily", "Butterflies", "Hints"}));
+}
+
+TEST_F(HouseAdsTest, TitlesFollowThePlayersLanguage) {
+    house->setCreatives(
+        {{"art/ui/hint.svg", "Hints", "", 10, {{"DE", "Tipps"}, {"RU", "Подсказки"}}, ""}});
+    for (auto [code, want] : {std::pair{"DE", "Tipps"}, {"RU", "Подсказки"}, {"ES", "Hints"}}) {
+        engine().prefs().setString("gamelang", code);
+        loadScene("Main");
+        settle();
+        advance(4.1);
+        gm = GlobalManager::instance;
+        gm->startGame();
+        settle();
+        EXPECT_EQ(text("@houseBanner/title"), want) << code;
+    }
+}
+
+TEST(HouseCreatives, EveryShippedCreativeSpeaksAllSixLanguagesAndShowsAShippedPicture) {
+    const std::string dir = QM_SOURCE_ASSET_DIR;
+    std::ifstream in(dir + "/ads/house_ads.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    auto list = HouseAdList::parse(text.str(), error);
+    ASSERT_TRUE(list) << error;
+    ASSERT_FALSE(list->creatives.empty());
+    for (const HouseAdCreative& c : list->creatives) {
+        for (const char* code : {"TR", "EN", "ES", "DE", "RU", "DU"})
+            EXPECT_TRUE(c.titles.count(code)) << c.titleIn("EN") << " has no " << code;
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + c.picture)) << c.picture;
+    }
 }
 
 }  // namespace

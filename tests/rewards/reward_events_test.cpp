@@ -49,12 +49,13 @@ class RewardEventsTest : public test::RewardFixture {
         advance(62.0);
         bf->clickEvent();
     }
-    // What the moment sent, without the banner's impressions and the question counts that
-    // moving through questions sends on its own.
+    // What the moment sent, without the impressions (analytics and the social network's copy)
+    // and the question counts that moving through questions sends on its own.
     std::vector<std::string> sent() const {
         std::vector<std::string> out;
         for (const std::string& n : analytics->names())
-            if (n != "ad_impression" && n.rfind("level_", 0) != 0) out.push_back(n);
+            if (n != "ad_impression" && n != "social_AdImpression" && n.rfind("level_", 0) != 0)
+                out.push_back(n);
         return out;
     }
 };

@@ -7,14 +7,17 @@
 #include "services/remote_config/fake_remote_config.hpp"
 #include "services/services.hpp"
 #include "support/engine_fixture.hpp"
+#include "support/offline_server.hpp"
 
 namespace qm::test {
 
 // The engine fixture with the game's outside services replaced by doubles: analytics that
-// record what was sent, and remote configuration the test steers. The log starts empty.
+// record what was sent, and remote configuration the test steers. The log starts empty, and the
+// game server it would ask refuses at once (OfflineServer) unless the test names one.
 class GameFixture : public EngineFixture {
   protected:
     void SetUp() override {
+        OfflineServer::install();
         EngineFixture::SetUp();
         Services::reset();
         analytics = &Services::setAnalytics(std::make_unique<RecordingAnalytics>());

@@ -141,5 +141,8 @@ U['games']=[rect(24,24,68,68,14,CORAL), rect(108,24,68,68,14,TEAL), rect(24,108,
 # copy: two pages, one over the other
 U['copy']=[rect(30,20,100,126,12,CREAM_D), rect(70,54,100,126,12,CREAM),
    pl('M90 92 H150 M90 116 H150 M90 140 H132',STONE_D,8)]
+# info: the info depot, an "i" on a teal disc
+U['info']=[circ(100,104,82,TEAL_D,False), circ(100,100,82,TEAL), circ(100,56,14,CREAM),
+   rect(86,82,28,80,10,CREAM)]
 for k,v in U.items():
     write(f'ui/{k}.svg', v)

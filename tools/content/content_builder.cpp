@@ -10,6 +10,7 @@
 #include "alphabet.hpp"
 #include "clue_rules.hpp"
 #include "content_lint.hpp"
+#include "russian_words.hpp"
 
 namespace qm::content {
 namespace {
@@ -38,6 +39,8 @@ namespace {
 
 // A stem's rank stands for a form the list does not hold, so it counts for less.
 constexpr size_t kStemPenalty = 2;
+// Per log of a Spanish thesaurus line's length, against the mean log rank of its words.
+constexpr double kLongLineCost = 1.5;
 
 // Bands of the frequency list. Within a band the source's own measure decides: a subtitle
 // count tells "time" from "withe", but between two common words the dictionary knows better
@@ -137,7 +140,8 @@ struct Sense {
 // those the frequency list knows, each in the source's order. Phrases only where single
 // words run short.
 Sense sense(Lang lang, const std::u32string& answer, const std::vector<std::string>& group,
-            const Centrality& recurs, const FrequencyList& frequency, const ContentLint& lint) {
+            const Centrality& recurs, const FrequencyList& frequency, const ContentLint& lint,
+            const HunspellWords& spelling) {
     struct Word {
         std::string text;
         int recurs;
@@ -148,6 +152,9 @@ Sense sense(Lang lang, const std::u32string& answer, const std::vector<std::stri
         auto key = Alphabet::comparable(lang, Alphabet::decode(s));
         if (key.size() < 3 || lint.clueProblem(answer, s)) continue;  // "co", "tv"
         if (spellingLeak(lang, answer, s)) continue;
+        if (lang == Lang::RU && s.find(' ') == std::string::npos &&
+            !RussianWords::known(key, spelling, frequency))
+            continue;
         // Outside German a capital marks a name ("Ankara" for angora).
         auto first = Alphabet::decode(s.substr(0, 4));
         if (lang != Lang::DE && !first.empty() && Alphabet::lower(lang, first[0]) != first[0])
@@ -237,8 +244,13 @@ std::vector<Puzzle> ContentBuilder::select(Lang lang, const std::vector<Candidat
                 return blocklist.blocks(lang, Alphabet::comparable(lang, Alphabet::decode(w)));
             });
             if (crude >= 2) continue;
-            senses.push_back(sense(lang, *letters, group, recurs, frequency, lint));
+            senses.push_back(sense(lang, *letters, group, recurs, frequency, lint, spelling));
             if (&group == &c.synonymSets.front()) senses.back().cost -= 0.7;
+            // The Spanish thesaurus runs neighbouring senses together into long lines ("gato":
+            // alergia, repugnancia, ... odio), while a sense of its own is a short line
+            // (micho, minino, felino); common words in a long line prove little.
+            if (lang == Lang::ES)
+                senses.back().cost += kLongLineCost * std::log(double(group.size()));
         }
         std::stable_sort(senses.begin(), senses.end(), [](const Sense& a, const Sense& b) {
             return a.central != b.central ? a.central > b.central : a.cost < b.cost;

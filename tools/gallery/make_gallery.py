@@ -80,6 +80,9 @@ PANEL_NAMES = {
     "houseAdPanel": "Rewarded video (house ad)",
     "giftInfo": "Daily gift not ready",
     "mainGiftArea": "Daily gift on the menu",
+    "inboxScreen": "Inbox",
+    "bilgiDeposuScreen": "Info depot",
+    "bizeYazinPanel": "Write to us",
 }
 
 # The player's way into a panel: root object name -> (over "menu" or "play", steps run once that
@@ -97,6 +100,10 @@ REACHABLE = {
     "askFriendInfoBox": ("play", ["wait 30", "tap gameAreaCanvas/gamebuttons/askfriendbutton",
                                   "wait 0.5"]),
     "haneScreen": ("menu", ["tap @haneScreenButton", "wait 0.8"]),
+    "inboxScreen": ("menu", ["tap @messageButton", "wait 0.5"]),
+    "bilgiDeposuScreen": ("menu", ["tap @bilgiDeposuButton", "wait 0.5"]),
+    "bizeYazinPanel": ("menu", ["tap @messageButton", "wait 0.5", "tap @bizeYazinButton",
+                                "wait 0.5"]),
     "dailyPuzzleScreen": ("menu", ["tap @dailyPuzzleButton", "wait 0.5"]),
     "houseAdPanel": ("play", ["tap @ingameadbutton", "wait 3"]),
     "gameInfoBox": ("play", ["wait 46", "tap @giftArea", "wait 0.5"]),
@@ -112,13 +119,38 @@ REACHABLE = {
 # The rankings need a server with players on it: the gallery starts the real quillmere-server
 # for the sessions that show them, on free ports with a data folder of its own, and puts these
 # players on its boards first.
-NEEDS_SERVER = {"scoreboardArea"}
+NEEDS_SERVER = {"scoreboardArea", "inboxScreen", "bilgiDeposuScreen", "bizeYazinPanel"}
 RANKED_PLAYERS = [("Alexandrina_Bee", 1234567), ("WordWizard", 98000), ("Kelime Ustası", 76500),
                   ("Lexi", 54000), ("ЛеоПазл", 43210), ("Puzzler77", 32000), ("Clueless", 21000),
                   ("Mira", 15000), ("Tiles&Tea", 9800), ("Nora", 7600), ("Bram", 5200),
                   ("Sunny", 3100), ("Otto", 2500), ("Greta", 2300), ("Hugo", 1900), ("Ivy", 1500)]
+# The inbox and the info depot show what the operator posted there, oldest first.
+INBOX_POSTS = [
+    ("01.12.2026", "Welcome to Quillmere",
+     "Thank you for playing! Write to us any time from this screen."),
+    ("20.12.2026", "Double diamonds this weekend", "Every daily gift pays twice until Sunday night."),
+    ("23.12.2026", "Six new library houses",
+     "Houses 21 to 26 are open: harder clues, longer words, more diamonds."),
+]
+DEPOT_POSTS = [
+    ("02.12.2026", "Houses", "Each house holds a set of clues; finish it to open the next one."),
+    ("22.12.2026", "Hints",
+     "A hint opens one letter of the answer; it costs diamonds, shown on the button."),
+]
 # Set in main() while the gallery's server runs: the game's settings that point at it.
 SERVER_SETTINGS = None
+# Every other session asks a port that refuses at once, so no picture depends on a game server
+# that happens to run on the machine; set in main().
+REFUSING_SETTINGS = {}
+
+
+def refusing_port():
+    """A port held bound and never listening: every connection is refused at once."""
+    import socket
+    sock = socket.socket()
+    sock.bind(("127.0.0.1", 0))
+    refusing_port.sock = sock  # held for the gallery's run
+    return sock.getsockname()[1]
 
 # The daily puzzle's button shows with the newer main menu, which remote values switch on; the
 # sessions that go there get these values through a settings file of their own.
@@ -291,6 +323,16 @@ def shots_for(panels, variants):
                               daily_menu=name in NEEDS_DAILY_MENU, server=name in NEEDS_SERVER))
         else:
             shots.append(forced)
+    # The contact form's two outcomes: the server took the message, or could not be reached.
+    form = "@bizeYazinPanel/Image/bizeyazinarea/inputarea/"
+    write = menu + REACHABLE["bizeYazinPanel"][1] + [
+        f"type {form}emailfield player@example.com",
+        f"type {form}bodyfield The library houses are great, thank you!",
+        "tap @gonderButton", "wait 0.5"]
+    shots.append(Shot("contact-sent", "Write to us: sent", write, check=["@bizeYazinPanel"],
+                      server=True))
+    shots.append(Shot("contact-failed", "Write to us: the server is away", write,
+                      check=["@bizeYazinPanel"], note="the typed text stays for another try"))
     return shots
 
 
@@ -354,6 +396,8 @@ def run_session(game, lang, shot, out_dir, work_dir):
         settings["remoteConfigUrl"] = values
     if shot.server and SERVER_SETTINGS:
         settings.update(SERVER_SETTINGS)
+    else:
+        settings.update(REFUSING_SETTINGS)
     if settings:
         config = os.path.join(data, "config")
         os.makedirs(os.path.join(config, "quillmere"))
@@ -416,6 +460,13 @@ class GalleryServer:
             req = urllib.request.Request(f"http://127.0.0.1:{ports[1]}/api/basic/zv/save",
                                          data=body, headers={"Content-Type": "application/json"})
             urllib.request.urlopen(req, timeout=10).read()
+        server = os.path.join(build, "quillmere-server")
+        for kind, posts in (("inbox", INBOX_POSTS), ("depot", DEPOT_POSTS)):
+            for date, subject, message in posts:
+                subprocess.run([server, kind, "post", "--data-dir", folder]
+                               + (["--everyone"] if kind == "inbox" else [])
+                               + ["--subject", subject, "--message", message, "--date", date],
+                               check=True, capture_output=True, timeout=30)
 
     def stop(self):
         self.proc.terminate()
@@ -508,13 +559,15 @@ def main():
     shots = shots_for(panels, variants)
 
     global SERVER_SETTINGS
+    port = refusing_port()
+    REFUSING_SETTINGS.update(serverHost="127.0.0.1", accountPort=port, gamePort=port)
     server = None
     if any(shot.server for shot in shots):
         try:
             server = GalleryServer(build, os.path.join(work_dir, "server"))
             SERVER_SETTINGS = server.settings
-        except (OSError, RuntimeError, ValueError) as e:
-            print(f"make_gallery: no game server for the rankings ({e}); their lists stay empty")
+        except (OSError, RuntimeError, ValueError, subprocess.SubprocessError) as e:
+            print(f"make_gallery: no game server ({e}); the rankings and the inbox stay empty")
 
     started = time.monotonic()
     results = {}

@@ -5,12 +5,19 @@
 #include <sstream>
 
 #include "engine/log/log.hpp"
+#include "net/records/house_ad_list.hpp"
 #include "services/service_settings.hpp"
 
 namespace qm {
 
+std::string HouseCreative::titleIn(const std::string& languageCode) const {
+    auto it = titles.find(languageCode);
+    if (it != titles.end()) return it->second;
+    return title;
+}
+
 HouseAdNetwork::HouseAdNetwork(std::vector<HouseCreative> creatives)
-    : creatives_(std::move(creatives)) {}
+    : creatives_(std::move(creatives)), pinned_(!creatives_.empty()) {}
 
 std::vector<HouseCreative> HouseAdNetwork::parseCreatives(const std::string& jsonText) {
     std::vector<HouseCreative> out;
@@ -22,14 +29,22 @@ std::vector<HouseCreative> HouseAdNetwork::parseCreatives(const std::string& jso
         return out;
     }
     for (const auto& c : *list) {
-        if (!c.is_object() || !c.value("title", nlohmann::json()).is_string()) continue;
+        // Each one on its own through the list's checks, so one faulty creative costs only itself.
+        std::string error;
+        auto one = HouseAdList::parse(nlohmann::json::array({c}).dump(), error);
+        if (!one || one->creatives.empty()) {
+            Log::warn("House ads: a creative is left out: " + error);
+            continue;
+        }
+        const HouseAdCreative& a = one->creatives.front();
         HouseCreative h;
-        h.title = c.value("title", "");
-        h.picture = c.value("picture", "");
-        h.link = c.value("link", "");
-        const auto len = c.value("length", nlohmann::json(15));
-        h.length = len.is_number() ? len.get<double>() : 15.0;
-        if (h.title.empty() || h.length <= 0 || h.length > 120) continue;
+        h.picture = a.picture;
+        h.link = a.link;
+        h.length = a.length;
+        h.feature = a.feature;
+        h.title = a.titleIn("EN");
+        for (const auto& [code, text] : a.titles)
+            if (!code.empty()) h.titles[code] = text;
         out.push_back(std::move(h));
     }
     return out;
@@ -59,9 +74,17 @@ void HouseAdNetwork::load(AdFormat format, const std::string&) {
         if (listener_) listener_->onLoadFailed(format, "no house creatives");
         return;
     }
-    held_[index(format)] = creatives_[next_++ % creatives_.size()];
-    ready_[index(format)] = true;
-    if (listener_) listener_->onLoaded(format);
+    // The next creative that may run now; none may: the load fails like an empty network's.
+    for (size_t tried = 0; tried < creatives_.size(); ++tried) {
+        const HouseCreative& c = creatives_[next_++ % creatives_.size()];
+        if (eligible_ && !eligible_(c)) continue;
+        held_[index(format)] = c;
+        ready_[index(format)] = true;
+        if (listener_) listener_->onLoaded(format);
+        return;
+    }
+    ready_[index(format)] = false;
+    if (listener_) listener_->onLoadFailed(format, "no house creative may run now");
 }
 
 bool HouseAdNetwork::isReady(AdFormat format) const {

@@ -18,4 +18,13 @@ void LocalAttribution::trackEvent(const std::string& token, const std::string& t
     Services::analytics().logEvent(kEventName, params);
 }
 
+void LocalAttribution::trackAdRevenue(const AdRevenue& r) {
+    Services::analytics().logEvent(kRevenueEventName, {{"source", r.source},
+                                                       {"revenue", r.revenue},
+                                                       {"currency", r.currency},
+                                                       {"network", r.network},
+                                                       {"adUnit", r.adUnit},
+                                                       {"placement", r.placement}});
+}
+
 }  // namespace qm

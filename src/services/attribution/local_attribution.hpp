@@ -8,9 +8,12 @@ namespace qm {
 class LocalAttribution : public AttributionService {
   public:
     static constexpr const char* kEventName = "attribution";
+    static constexpr const char* kRevenueEventName = "attribution_ad_revenue";
 
     void start(const std::string& appToken) override;
     void trackEvent(const std::string& token, const std::string& transactionId) override;
+    // Becomes an "attribution_ad_revenue" event with the revenue's fields.
+    void trackAdRevenue(const AdRevenue& revenue) override;
 
     bool started() const { return started_; }
 

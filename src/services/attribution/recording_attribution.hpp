@@ -19,6 +19,8 @@ class RecordingAttribution : public AttributionService {
         events.push_back({token, transactionId});
     }
 
+    void trackAdRevenue(const AdRevenue& revenue) override { revenues.push_back(revenue); }
+
     std::vector<std::string> tokens() const {
         std::vector<std::string> out;
         for (const Event& e : events) out.push_back(e.token);
@@ -27,6 +29,7 @@ class RecordingAttribution : public AttributionService {
 
     std::string appToken;
     std::vector<Event> events;
+    std::vector<AdRevenue> revenues;
 };
 
 }  // namespace qm
