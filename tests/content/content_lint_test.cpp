@@ -82,6 +82,10 @@ TEST(ContentLint, DutchCluesSharingTheAnswersHeadAreFound) {
     // German keeps the old rule: its compounds have heads of their own (Reue / reuevoll).
     Fixture de(Lang::DE, {"erf"}, {});
     EXPECT_FALSE(de.lint.clueProblem(letters(Lang::DE, "erfolg"), "Erfinder"));
+    // Both keep the stem behind a participle's "ge-" in view.
+    EXPECT_TRUE(de.lint.clueProblem(letters(Lang::DE, "lockig"), "Gekräuselt, gelockt"));
+    EXPECT_FALSE(de.lint.clueProblem(letters(Lang::DE, "lockig"), "Gekräuselt, gewellt"));
+    EXPECT_TRUE(du.lint.clueProblem(letters(Lang::DU, "krullen"), "Gekruld, golvend"));
 }
 
 TEST(ContentLint, AnswersMustBeSpelledAndNotAVariantOfACommonerForm) {

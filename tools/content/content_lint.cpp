@@ -166,6 +166,10 @@ bool ContentLint::sharesStem(const std::u32string& answer, const std::u32string&
     if (answerStem.size() >= 4 && (word.find(answerStem) != std::u32string::npos ||
                                    stem.find(answerStem) != std::u32string::npos))
         return true;
+    // A German or Dutch participle carries the stem behind its "ge-" (lockig / gelockt).
+    if ((lang_ == Lang::DE || lang_ == Lang::DU) && word.size() > 5 && word.starts_with(U"ge") &&
+        ClueRules::sharesStem(lang_, answer, word.substr(2)))
+        return true;
     if (lang_ == Lang::RU) return russianVerbRootLeak(answer, word);
     if (lang_ == Lang::DU) return dutchHeadLeak(answer, word, spelling_);
     return lang_ == Lang::TR && turkishRootLeak(answer, word);
