@@ -20,26 +20,41 @@ def top(o, y, x=0):
     return o
 
 
-def card(name):
-    """One message: its title and date above, the text below, as tall as the text needs."""
-    title = m.label("title", "", "heading", [0, 0], [448, 30], color=C["gold"], h="left",
+def card(name, share=False):
+    """One message: its title and date above, the text below, as tall as the text needs.
+
+    An info depot card also carries a share button at its top right, which sends the card's
+    title and text to the messaging app."""
+    width = 392 if share else 448
+    x = -28 if share else 0
+    title = m.label("title", "", "heading", [x, 0], [width, 30], color=C["gold"], h="left",
                     wrap=False, size=24)
-    date = m.label("date", "", "caption", [0, 32], [448, 22], color=C["mist"], h="left",
+    date = m.label("date", "", "caption", [x, 32], [width, 22], color=C["mist"], h="left",
                    wrap=False, size=16)
     for o in (title, date):
-        top(o, o["position"][1])
+        top(o, o["position"][1], x)
     text = m.label("text", "", "body", [0, 0], [0, 0], h="left")
     lab = text["components"][0]
     lab.update(bestFit=False, vAlign="top")
     text.update(anchorMin=[0, 0], anchorMax=[1, 1])
-    return {"name": name, "active": False, "size": [480, 150],
-            "components": [{"type": "Image", "color": C["card"], "cornerRadius": 20,
-                            "raycastTarget": False}],
-            "children": [top({"name": "toppanel", "size": [448, 56], "children": [title, date]}, 12),
+    head = [title, date]
+    components = [{"type": "Image", "color": C["card"], "cornerRadius": 20, "raycastTarget": False}]
+    if share:
+        # The button binds itself to the card's share; references resolve inside each copy.
+        button = d.icon_button("shareButton", "share", [0, 0], "", anchor=(1, 0), pivot=(1, 0),
+                               side=48)
+        del button["components"][1]["onClick"]
+        button["components"][0]["color"] = C["navy"]
+        head.append(button)
+        components.append({"type": "ShareManager", "shareButton": "@shareButton",
+                           "title": "@title", "body": "@text", "date": "@date"})
+    return {"name": name, "active": False, "size": [480, 150], "components": components,
+            "children": [top({"name": "toppanel", "size": [448, 56], "children": head}, 12),
                          top({"name": "extendabletext", "size": [448, 60], "children": [text]}, 72)]}
 
 
-def list_screen(name, title_name, title, prefix, empty_name, empty, height, extra=()):
+def list_screen(name, title_name, title, prefix, empty_name, empty, height, extra=(),
+                share=False):
     """A full screen over the menu: the way back, a title and a scrolling column of cards."""
     container = top({"name": prefix + "Container", "size": [500, 0],
                      "components": [{"type": "LayoutGroup", "direction": "vertical",
@@ -54,7 +69,7 @@ def list_screen(name, title_name, title, prefix, empty_name, empty, height, extr
         top(m.label(title_name, title, "title", [0, 0], [380, 50], color=C["gold"], wrap=False), 34),
         scroll,
         m.label(empty_name, empty, "body", [0, -40], [420, 60], color=C["mist"]),
-        card(prefix + "Card"),
+        card(prefix + "Card", share),
     ] + list(extra)
     o = m.stretch(name, kids, active=False, color=C["navy"])
     o["components"][0]["raycastTarget"] = True
@@ -71,7 +86,7 @@ def inbox_screen():
 
 def bilgi_deposu_screen():
     return list_screen("bilgiDeposuScreen", "bilgiDeposuTitle", "BİLGİ DEPOSU", "bilgi",
-                       "bilgiDeposuEmpty", "Henüz yazı yok.", 820)
+                       "bilgiDeposuEmpty", "Henüz yazı yok.", 820, share=True)
 
 
 def field(name, placeholder, dims, limit, multiline=False):

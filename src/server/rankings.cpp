@@ -145,7 +145,7 @@ ResultData Rankings::save(const ScoreItem& item, std::int64_t now) {
         groupsWritten_.wait(seen, std::memory_order_acquire);
     }
     if (me.failure) std::rethrow_exception(me.failure);
-    return std::move(me.answer);
+    return toAnswer(me.answer, item.uid);
 }
 
 void Rankings::writerLoop() {
@@ -311,29 +311,31 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
         general_.insert(generalKey(id));
         if (e.week == week_) weekly_.insert(weeklyKey(id));
     }
-    // Built here rather than by each caller after its wake-up: a caller holding the boards
-    // for reading while it waits to be scheduled would hold up the next group.
-    // The leaders are the same for the whole group: walked once.
-    const std::vector<ScoreItem> generalTop = leaders(general_, false);
-    const std::vector<ScoreItem> weeklyTop = leaders(weekly_, true);
+    // Places and rows are taken here, in the one hold; each caller turns its sketch into
+    // records after its wake-up, without holding anything. The leaders are the same for the
+    // whole group: walked once.
+    const std::shared_ptr<const Leaders> top = leadersNow();
     for (std::size_t i = 0; i < rows.size(); ++i)
-        taken[i]->answer =
-            answer(static_cast<std::uint32_t>(rows[i].id), rows[i].uid, &generalTop, &weeklyTop);
+        taken[i]->answer = sketch(static_cast<std::uint32_t>(rows[i].id), top);
     return later;
 }
 
 ResultData Rankings::fetch(const std::string& uid, std::int64_t now) {
     auto build = [&] {
         const std::uint32_t id = known(uid);
-        return answer(id, id != 0 ? uid : std::string());
+        return sketch(id, leadersNow());
     };
+    Sketch s;
     {
         std::shared_lock lock(mutex_);
-        if (weekOf(now) <= week_) return build();
+        if (weekOf(now) <= week_) s = build();
     }
-    std::unique_lock lock(mutex_);
-    if (weekOf(now) > week_) rollWeek(weekOf(now));
-    return build();
+    if (!s.leaders) {
+        std::unique_lock lock(mutex_);
+        if (weekOf(now) > week_) rollWeek(weekOf(now));
+        s = build();
+    }
+    return toAnswer(s, s.self != 0 ? uid : std::string());
 }
 
 std::pair<std::string, std::int32_t> Rankings::nickAndScore(const std::string& uid) {
@@ -353,65 +355,99 @@ std::vector<ScoreItem> Rankings::leaders(const RankIndex& index, bool weekly) co
     std::vector<ScoreItem> out;
     out.reserve(10);
     index.forRange(1, 10, [&](std::int32_t r, const RankIndex::Key& k) {
-        out.push_back(row(r, k.player, weekly, 0, {}));
+        const Entry& e = players_[k.player];
+        ScoreItem it;
+        it.rank = r;
+        it.id = k.player;
+        it.nick = nicks_.view(e.nick);
+        it.score = weekly ? e.weekPoints : e.score;
+        it.savedLevel = e.savedLevel;
+        out.push_back(std::move(it));
     });
     return out;
 }
 
-ScoreItem Rankings::row(std::int32_t rank, std::uint32_t player, bool weekly, std::uint32_t self,
-                        const std::string& uid) const {
-    const Entry& e = players_[player];
-    ScoreItem it;
-    it.rank = rank;
-    it.id = player;
+std::shared_ptr<const Rankings::Leaders> Rankings::leadersNow() const {
+    auto top = std::make_shared<Leaders>();
+    top->general = leaders(general_, false);
+    top->weekly = leaders(weekly_, true);
+    return top;
+}
+
+Rankings::Sketch Rankings::sketch(std::uint32_t self, std::shared_ptr<const Leaders> top) const {
+    Sketch s;
+    s.self = self;
+    s.leaders = std::move(top);
+    s.rows.reserve(2 * static_cast<std::size_t>(2 * std::max(rowsAround_, 0) + 1));
+    if (self != 0) {
+        const std::string_view nick = nicks_.view(players_[self].nick);
+        s.nicks.reserve(nick.size() + 16 * s.rows.capacity());
+        s.nicks.append(nick);
+        s.nickLength = static_cast<std::uint32_t>(nick.size());
+        s.score = players_[self].score;
+    }
+    sketchBoard(general_, false, s, s.general);
+    sketchBoard(weekly_, true, s, s.weekly);
+    return s;
+}
+
+void Rankings::sketchBoard(const RankIndex& index, bool weekly, Sketch& out,
+                           Sketch::Board& board) const {
+    const std::uint32_t self = out.self;
+    if (self == 0 || (weekly && players_[self].week != week_)) return;
+    board.rank = index.rankOf(weekly ? weeklyKey(self) : generalKey(self));
+    if (board.rank <= 10) return;
+    board.firstRow = static_cast<std::uint32_t>(out.rows.size());
+    const std::int32_t first = std::max(11, board.rank - rowsAround_);
+    index.forRange(first, board.rank + rowsAround_ - first + 1,
+                   [&](std::int32_t r, const RankIndex::Key& k) {
+                       const Entry& e = players_[k.player];
+                       const std::string_view nick = nicks_.view(e.nick);
+                       Sketch::Row row;
+                       row.rank = r;
+                       row.player = k.player;
+                       row.score = weekly ? e.weekPoints : e.score;
+                       row.savedLevel = e.savedLevel;
+                       row.nickAt = static_cast<std::uint32_t>(out.nicks.size());
+                       row.nickLength = static_cast<std::uint32_t>(nick.size());
+                       out.nicks.append(nick);
+                       out.rows.push_back(row);
+                   });
+    board.rowCount = static_cast<std::uint32_t>(out.rows.size()) - board.firstRow;
+}
+
+ResultData Rankings::toAnswer(const Sketch& s, const std::string& uid) {
     // Only the player's own row names its uid: a uid is all a score save asks for, so the
     // others stay unknown to whoever reads the board.
-    if (self != 0 && player == self) it.uid = uid;
-    it.nick = nicks_.view(e.nick);
-    it.score = weekly ? e.weekPoints : e.score;
-    it.savedLevel = e.savedLevel;
-    return it;
-}
-
-ScoreResult Rankings::board(const RankIndex& index, bool weekly, std::uint32_t self,
-                            const std::string& uid, const std::vector<ScoreItem>* top) const {
-    ScoreResult out;
-    if (top) {
-        out.top10 = *top;
+    auto board = [&](const std::vector<ScoreItem>& top, const Sketch::Board& b) {
+        ScoreResult out;
+        out.top10 = top;
         for (ScoreItem& it : out.top10)
-            if (self != 0 && it.id == self) it.uid = uid;
-    } else {
-        index.forRange(1, 10, [&](std::int32_t r, const RankIndex::Key& k) {
-            out.top10.push_back(row(r, k.player, weekly, self, uid));
-        });
-    }
-    bool onBoard = self != 0 && (!weekly || players_[self].week == week_);
-    if (onBoard) {
-        out.rank = index.rankOf(weekly ? weeklyKey(self) : generalKey(self));
-        if (out.rank > 10) {
-            std::int32_t first = std::max(11, out.rank - rowsAround_);
-            index.forRange(first, out.rank + rowsAround_ - first + 1,
-                           [&](std::int32_t r, const RankIndex::Key& k) {
-                               out.rest.push_back(row(r, k.player, weekly, self, uid));
-                           });
+            if (s.self != 0 && it.id == s.self) it.uid = uid;
+        out.rank = b.rank;
+        out.rest.reserve(b.rowCount);
+        for (std::uint32_t i = b.firstRow; i < b.firstRow + b.rowCount; ++i) {
+            const Sketch::Row& row = s.rows[i];
+            ScoreItem& it = out.rest.emplace_back();
+            it.rank = row.rank;
+            it.id = row.player;
+            if (row.player == s.self) it.uid = uid;
+            it.nick.assign(s.nicks, row.nickAt, row.nickLength);
+            it.score = row.score;
+            it.savedLevel = row.savedLevel;
         }
-    }
-    out.httpStatus = 200;
-    out.resultCode = ResultCodes::SUCCESS;
-    return out;
-}
-
-ResultData Rankings::answer(std::uint32_t self, const std::string& uid,
-                            const std::vector<ScoreItem>* generalTop,
-                            const std::vector<ScoreItem>* weeklyTop) const {
+        out.httpStatus = 200;
+        out.resultCode = ResultCodes::SUCCESS;
+        return out;
+    };
     ResultData r;
-    r.general = board(general_, false, self, uid, generalTop);
-    r.weekly = board(weekly_, true, self, uid, weeklyTop);
+    r.general = board(s.leaders->general, s.general);
+    r.weekly = board(s.leaders->weekly, s.weekly);
     r.httpStatus = 200;
     r.resultCode = ResultCodes::SUCCESS;
-    if (self != 0) {
-        r.nick = nicks_.view(players_[self].nick);
-        r.score = players_[self].score;
+    if (s.self != 0) {
+        r.nick.assign(s.nicks, 0, s.nickLength);
+        r.score = s.score;
     }
     return r;
 }

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
@@ -67,15 +68,42 @@ class Rankings {
     RankIndex::Key weeklyKey(std::uint32_t id) const;
     void rollWeek(std::int64_t week);
     std::string uniqueNick(const std::string& wanted, std::int64_t self);
-    ScoreItem row(std::int32_t rank, std::uint32_t player, bool weekly, std::uint32_t self,
-                  const std::string& uid) const;
     std::vector<ScoreItem> leaders(const RankIndex& index, bool weekly) const;
-    // top, when given, holds the board's leaders already (without uids).
-    ScoreResult board(const RankIndex& index, bool weekly, std::uint32_t self,
-                      const std::string& uid, const std::vector<ScoreItem>* top = nullptr) const;
-    ResultData answer(std::uint32_t self, const std::string& uid,
-                      const std::vector<ScoreItem>* generalTop = nullptr,
-                      const std::vector<ScoreItem>* weeklyTop = nullptr) const;
+
+    // An answer as it leaves the boards' hold: places and plain rows, with the nicknames
+    // copied into one buffer, so the hold makes no string or record per row; whoever asked
+    // builds the records from it on its own thread (toAnswer).
+    struct Leaders {
+        std::vector<ScoreItem> general;
+        std::vector<ScoreItem> weekly;
+    };
+    struct Sketch {
+        struct Row {
+            std::int32_t rank = 0;
+            std::uint32_t player = 0;
+            std::int32_t score = 0;
+            std::int32_t savedLevel = 0;
+            std::uint32_t nickAt = 0;  // in nicks
+            std::uint32_t nickLength = 0;
+        };
+        struct Board {
+            std::int32_t rank = 0;  // 0: not on the board
+            std::uint32_t firstRow = 0;
+            std::uint32_t rowCount = 0;  // the rows around the player, in rows
+        };
+        std::uint32_t self = 0;
+        std::int32_t score = 0;
+        std::uint32_t nickLength = 0;  // the player's own nickname, first in nicks
+        Board general;
+        Board weekly;
+        std::vector<Row> rows;
+        std::string nicks;
+        std::shared_ptr<const Leaders> leaders;
+    };
+    std::shared_ptr<const Leaders> leadersNow() const;
+    Sketch sketch(std::uint32_t self, std::shared_ptr<const Leaders> top) const;
+    void sketchBoard(const RankIndex& index, bool weekly, Sketch& out, Sketch::Board& board) const;
+    static ResultData toAnswer(const Sketch& s, const std::string& uid);
     Entry& slot(std::int64_t id);
     std::uint32_t known(std::string_view uid) const;  // a present player's number, or 0
 
@@ -83,12 +111,12 @@ class Rankings {
     struct Pending {
         const ScoreItem* item;
         std::int64_t now;
-        ResultData answer;
+        Sketch answer;
         std::atomic<bool> done{false};
         std::exception_ptr failure;
     };
     // Writes a group of saves in one store commit and one hold of the boards, in which it
-    // also builds their answers; returns the saves left for the next group.
+    // also sketches their answers; returns the saves left for the next group.
     std::vector<Pending*> writeGroup(const std::vector<Pending*>& group);
 
     Store& store_;

@@ -210,7 +210,7 @@ TEST(ContentBuilder, AnIdiomOrALonePhraseIsNoClue) {
 }
 
 // German and Dutch: a clue names two synonyms, and none is the answer spelt another way
-// (c / k, ph / f, a bent vowel), while a native "ch" is no "k" (dicht / dik).
+// (c / k, ph / f, a bent vowel, Dutch ie / i), while a native "ch" is no "k" (dicht / dik).
 TEST(ContentBuilder, GermanAndDutchCluesNameTwoSynonymsNoneTheAnswerInAnotherSpelling) {
     struct Case {
         Lang lang;
@@ -229,6 +229,10 @@ TEST(ContentBuilder, GermanAndDutchCluesNameTwoSynonymsNoneTheAnswerInAnotherSpe
         {Lang::DE, {"König", 1, {}, {{"Schah"}, {"Monarch", "Herrscher"}}}, "Monarch, Herrscher"},
         {Lang::DU, {"dicht", 1, {}, {{"dik", "gesloten"}}}, "Dik, gesloten"},
         {Lang::DU, {"kostuum", 1, {}, {{"costuum", "pak", "gewaad"}}}, "Pak, gewaad"},
+        {Lang::DU,
+         {"imker", 1, {}, {{"iemker", "bijenhouder", "korfhouder"}}},
+         "Bijenhouder, korfhouder"},
+        {Lang::DU, {"niet", 1, {}, {{"geen", "nimmer"}}}, "Geen, nimmer"},  // no "ie" in nimmer
         {Lang::DU, {"huis", 1, {}, {{"woning"}}}, ""},
         // English keeps its one-word clues.
         {Lang::EN, {"house", 1, {}, {{"dwelling"}}}, "Dwelling"},

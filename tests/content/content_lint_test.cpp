@@ -59,6 +59,35 @@ TEST(ContentLint, CluesThatGiveTheStemAwayOrKeepMarkupAreFound) {
     }
 }
 
+// Dutch words on one short head (erf-enis, erf-deel; zij-kant, zij-de) give each other away
+// when the head is a word; a shared prefix (ver-) or letters that are no word do not.
+TEST(ContentLint, DutchCluesSharingTheAnswersHeadAreFound) {
+    Fixture du(Lang::DU, {"erf", "zij", "ver", "bak"}, {});
+    struct Case {
+        const char* answer;
+        const char* clue;
+        bool problem;
+    };
+    const Case cases[] = {
+        {"erfenis", "Boedel, erfdeel", true},
+        {"zijkant", "Zijde, flank", true},
+        {"bakker", "Bakfiets", true},
+        {"erfenis", "Boedel, nalatenschap", false},
+        {"verlaten", "Vertrekken, weggaan", false},  // "ver" is a prefix, though a word too
+        {"kantoor", "Kanaal", false},                // "kan" is no word of this dictionary
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(du.lint.clueProblem(letters(Lang::DU, c.answer), c.clue).has_value(), c.problem)
+            << c.answer << " / " << c.clue;
+    // German keeps the old rule: its compounds have heads of their own (Reue / reuevoll).
+    Fixture de(Lang::DE, {"erf"}, {});
+    EXPECT_FALSE(de.lint.clueProblem(letters(Lang::DE, "erfolg"), "Erfinder"));
+    // Both keep the stem behind a participle's "ge-" in view.
+    EXPECT_TRUE(de.lint.clueProblem(letters(Lang::DE, "lockig"), "Gekräuselt, gelockt"));
+    EXPECT_FALSE(de.lint.clueProblem(letters(Lang::DE, "lockig"), "Gekräuselt, gewellt"));
+    EXPECT_TRUE(du.lint.clueProblem(letters(Lang::DU, "krullen"), "Gekruld, golvend"));
+}
+
 TEST(ContentLint, AnswersMustBeSpelledAndNotAVariantOfACommonerForm) {
     Fixture de(Lang::DE, {"Kontra", "contra", "Kamera", "Camera", "Cello"},
                {"ich", "Kontra", "Kamera", "Camera"});

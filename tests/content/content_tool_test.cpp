@@ -211,6 +211,9 @@ TEST(ShippedContent, KnownBadPuzzlesStayOut) {
         {Lang::RU, "МОЛОДЕЦ", "Мужественныйкий, ухарский", "a word no dictionary knows"},
         {Lang::RU, "ЛЮДНЫЙ", "Мног, обитаемый", "a clipped word"},
         {Lang::RU, "БАХАНЬЕ", "Гроханье, траханье, уханье", "vulgar"},
+        {Lang::DU, "ERFENIS", "Boedel, versterf, erfdeel", "a Dutch head shared"},
+        {Lang::DU, "MENGSEL", "Mengeling, vermenging", "a Dutch head shared"},
+        {Lang::DU, "IMKER", "Bijenhouder, iemker", "ie for i"},
     };
     std::map<std::pair<Lang, std::string>, std::string> shipped;
     for (const auto& info : ContentLanguage::all())

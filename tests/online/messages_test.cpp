@@ -5,12 +5,14 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/device/device.hpp"
 #include "engine/prefs/prefs.hpp"
 #include "engine/ui/input_field.hpp"
 #include "engine/ui/label.hpp"
 #include "lang/language_manager.hpp"
 #include "net/message_network.hpp"
 #include "online/online_fixture.hpp"
+#include "services/outside_links.hpp"
 #include "ui/bilgi_deposu_manager.hpp"
 #include "ui/inbox_manager.hpp"
 
@@ -161,6 +163,29 @@ TEST_F(MessagesTest, ListsFillFromTheServerAndUnreadSurvivesARestart) {
     tap("@bilgiDeposuButton");
     EXPECT_TRUE(active("@bilgiDeposuScreen"));
     EXPECT_EQ(badge("bilgiBadge"), "");
+}
+
+TEST_F(MessagesTest, EachDepotCardSharesItsOwnText) {
+    Device::setUrlOpener("true");
+    post(true, "Owls", "Owls can turn their heads far.");
+    post(true, "Bees", "Bees dance to show the way.");
+    pointAtServer();
+    startMain("EN");
+    settle();
+    tap("@bilgiDeposuButton");
+    ASSERT_EQ(cards("bilgiContainer"), (std::vector<std::string>{"Bees", "Owls"}));
+    // The older card, below the newer one: its own button sends its own title and text.
+    SceneObject* owls = find("@bilgiContainer")->child(1);
+    ASSERT_NE(owls->findPath("toppanel/shareButton"), nullptr);
+    tap(owls->path() + "/toppanel/shareButton");
+    const std::string opened = Device::lastOpenedUrl();
+    Device::setUrlOpener("");
+    EXPECT_NE(opened.find(OutsideLinks::escape("Owls\n\nOwls can turn their heads far.")),
+              std::string::npos)
+        << opened;
+    EXPECT_EQ(opened.find("Bees"), std::string::npos) << opened;
+    // The inbox's cards are letters to the player, not shared.
+    EXPECT_EQ(find("@inboxCard")->findPath("toppanel/shareButton"), nullptr);
 }
 
 TEST_F(MessagesTest, AnswersOtherThanSuccessLeaveTheStoredLists) {

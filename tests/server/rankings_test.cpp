@@ -122,7 +122,9 @@ TEST_F(RankingsTest, ASaveStampedJustBeforeMondayDoesNotTakeTheWeekBack) {
 }
 
 TEST_F(RankingsTest, RestHoldsTheRowsAroundThePlayerBelowTheTopTen) {
-    for (int i = 1; i <= 30; ++i) save("p" + std::to_string(i), 1000 - i);  // p1 leads
+    // Nicknames of differing lengths, so each row's name has to come from its own bytes.
+    auto nickOf = [](int rank) { return std::string(1 + rank % 7, 'a' + rank % 26); };
+    for (int i = 1; i <= 30; ++i) save("p" + std::to_string(i), 1000 - i, nickOf(i));  // p1 leads
     struct Case {
         const char* uid;
         int rank;
@@ -145,8 +147,15 @@ TEST_F(RankingsTest, RestHoldsTheRowsAroundThePlayerBelowTheTopTen) {
             // Only the player's own row names its uid.
             EXPECT_EQ(row.uid.empty(), row.rank != c.rank) << row.rank;
             EXPECT_EQ(row.score, 1000 - row.rank);
+            EXPECT_EQ(row.nick, nickOf(row.rank));
         }
+        EXPECT_EQ(toJsonText(r.weekly), toJsonText(r.general));  // all of them played this week
+        EXPECT_EQ(r.nick, nickOf(c.rank));
     }
+    // A save's own answer is the one a fetch gives just after it.
+    ResultData saved = save("p20", 980);
+    EXPECT_EQ(toJsonText(saved), toJsonText(rankings_->fetch("p20", now_)));
+    EXPECT_EQ(saved.general.rest.size(), 11u);
     for (const auto& row : rankings_->fetch("stranger", now_).general.top10)
         EXPECT_TRUE(row.uid.empty());
 }

@@ -101,11 +101,14 @@ Centrality centrality(Lang lang, const std::vector<std::vector<std::string>>& se
 
 // German and Dutch write loanwords both ways and bend vowels (Disco / Disko, fotogen /
 // photogen, Bankier / Bänker): a synonym that is the answer in another spelling gives it away.
-std::u32string foldSpelling(const std::u32string& w) {
+// Dutch also writes a long i both ways in old and new spellings (imker / iemker).
+std::u32string foldSpelling(Lang lang, const std::u32string& w) {
     std::u32string out;
     for (size_t i = 0; i < w.size(); ++i) {
         char32_t c = w[i];
-        if (c == U'p' && i + 1 < w.size() && w[i + 1] == U'h') {
+        if (lang == Lang::DU && c == U'i' && i + 1 < w.size() && w[i + 1] == U'e') {
+            ++i;
+        } else if (c == U'p' && i + 1 < w.size() && w[i + 1] == U'h') {
             c = U'f';
             ++i;
         } else if (c == U'c' && !(i + 1 < w.size() && w[i + 1] == U'h')) {  // "ch" is native
@@ -124,9 +127,9 @@ std::u32string foldSpelling(const std::u32string& w) {
 
 bool spellingLeak(Lang lang, const std::u32string& answer, const std::string& synonym) {
     if (lang != Lang::DE && lang != Lang::DU) return false;
-    auto folded = foldSpelling(answer);
+    auto folded = foldSpelling(lang, answer);
     for (const auto& w : ClueRules::words(lang, synonym))
-        if (ClueRules::sharesStem(lang, folded, foldSpelling(w))) return true;
+        if (ClueRules::sharesStem(lang, folded, foldSpelling(lang, w))) return true;
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "content_lint.hpp"
 
+#include <algorithm>
 #include <map>
 
 #include "alphabet.hpp"
@@ -101,6 +102,28 @@ bool russianVerbRootLeak(const std::u32string& answer, const std::u32string& wor
     return word.find(a) != std::u32string::npos;
 }
 
+// Dutch builds words on a short head (erf-enis, erf-deel; zij-kant, zij-de): a clue word that
+// starts with the same head of three letters or more, itself a word, gives the answer away.
+// The common prefixes and particles (ver-, over-, door-, aan-) are no head: "verlaten" and
+// "vertrekken" share nothing a player would notice.
+bool dutchHeadLeak(const std::u32string& answer, const std::u32string& word,
+                   const HunspellWords& spelling) {
+    size_t p = 0;
+    while (p < answer.size() && p < word.size() && answer[p] == word[p]) ++p;
+    if (p < 3) return false;
+    static const std::vector<std::u32string_view> prefixes = {
+        U"ver",    U"ont",   U"her",   U"over",   U"onder",  U"voor",  U"door",  U"aan",
+        U"uit",    U"bij",   U"mee",   U"weg",    U"toe",    U"tegen", U"terug", U"samen",
+        U"achter", U"neer",  U"open",  U"binnen", U"buiten", U"rond",  U"vol",   U"mis",
+        U"wan",    U"hoofd", U"groot", U"klein",  U"half",   U"zelf",  U"oud",   U"ge"};
+    for (size_t n = p; n >= 3; --n) {
+        std::u32string head = answer.substr(0, n);
+        if (std::find(prefixes.begin(), prefixes.end(), head) != prefixes.end()) return false;
+        if (spelling.knowsLowercase(head)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 ContentLint::ContentLint(Lang lang, const HunspellWords& spelling, const FrequencyList& frequency)
@@ -143,7 +166,12 @@ bool ContentLint::sharesStem(const std::u32string& answer, const std::u32string&
     if (answerStem.size() >= 4 && (word.find(answerStem) != std::u32string::npos ||
                                    stem.find(answerStem) != std::u32string::npos))
         return true;
+    // A German or Dutch participle carries the stem behind its "ge-" (lockig / gelockt).
+    if ((lang_ == Lang::DE || lang_ == Lang::DU) && word.size() > 5 && word.starts_with(U"ge") &&
+        ClueRules::sharesStem(lang_, answer, word.substr(2)))
+        return true;
     if (lang_ == Lang::RU) return russianVerbRootLeak(answer, word);
+    if (lang_ == Lang::DU) return dutchHeadLeak(answer, word, spelling_);
     return lang_ == Lang::TR && turkishRootLeak(answer, word);
 }
 
