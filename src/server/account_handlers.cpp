@@ -97,6 +97,19 @@ HttpReply GameService::accountAnswer(int resultCode, const Account& a, const std
     return record(r);
 }
 
+std::optional<Account> GameService::checkedAccount(const std::string& email,
+                                                   const std::string& password) {
+    std::optional<Account> a;
+    if (!email.empty()) a = store_.findAccount(email);
+    // A wrong address costs the same hash as a wrong password, so neither can be told apart.
+    if (!a) {
+        credentials_.verifyNothing(password);
+        return std::nullopt;
+    }
+    if (!credentials_.verifyPassword(a->passwordHash, password)) return std::nullopt;
+    return a;
+}
+
 HttpReply GameService::login(const HttpRequest& req) {
     ZorvellaPlayer p;
     std::string why;
@@ -105,15 +118,8 @@ HttpReply GameService::login(const HttpRequest& req) {
     if (limited(logins_, "login", req.peer, email, settings_.loginsPerAddress,
                 settings_.loginsPerEmail))
         return outcome(ResultCodes::DAILY_LIMIT_EXCEEDED);
-    std::optional<Account> a;
-    if (!email.empty()) a = store_.findAccount(email);
-    // A wrong address costs the same hash as a wrong password, so neither can be told apart.
-    if (!a) {
-        credentials_.verifyNothing(p.password);
-        return outcome(ResultCodes::NO_SUCH_USER);
-    }
-    if (!credentials_.verifyPassword(a->passwordHash, p.password))
-        return outcome(ResultCodes::NO_SUCH_USER);
+    const std::optional<Account> a = checkedAccount(email, p.password);
+    if (!a) return outcome(ResultCodes::NO_SUCH_USER);
 
     const std::string access = Credentials::newToken();
     const std::string refresh = Credentials::newToken();
@@ -128,14 +134,8 @@ HttpReply GameService::updateData(const HttpRequest& req) {
     std::string why;
     if (!readStrict(req.body, p, why)) return outcome(ResultCodes::BAD_FORMAT, 400);
     const std::string email = normalEmail(p.email);
-    std::optional<Account> a;
-    if (!email.empty()) a = store_.findAccount(email);
-    if (!a) {
-        credentials_.verifyNothing(p.password);
-        return outcome(ResultCodes::AUTH_ERROR);
-    }
-    if (!credentials_.verifyPassword(a->passwordHash, p.password))
-        return outcome(ResultCodes::AUTH_ERROR);
+    const std::optional<Account> a = checkedAccount(email, p.password);
+    if (!a) return outcome(ResultCodes::AUTH_ERROR);
     Progress g = progressOf(p);
     // The account's player id does not get lost to an update that leaves it out.
     if (g.uid.empty()) g.uid = a->progress.uid;
@@ -153,14 +153,7 @@ HttpReply GameService::inbox(const HttpRequest& req) {
         p.email == "nomail" || p.password == "nopassword" || blank(p.email) || p.password.empty();
     if (!anonymous) {
         email = normalEmail(p.email);
-        std::optional<Account> a;
-        if (!email.empty()) a = store_.findAccount(email);
-        if (!a) {
-            credentials_.verifyNothing(p.password);
-            return outcome(ResultCodes::AUTH_ERROR);
-        }
-        if (!credentials_.verifyPassword(a->passwordHash, p.password))
-            return outcome(ResultCodes::AUTH_ERROR);
+        if (!checkedAccount(email, p.password)) return outcome(ResultCodes::AUTH_ERROR);
     }
     RemoteData r = startRecord();
     for (const auto& m : store_.messagesFor(email, settings_.inboxLimit))

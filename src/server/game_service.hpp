@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "net/records/remote_data.hpp"
@@ -69,6 +70,8 @@ class GameService {
     // The answer to a registration or a login: the start record with the account's own record.
     HttpReply accountAnswer(int resultCode, const Account& a, const std::string& password,
                             const std::string& access, const std::string& refresh);
+    // The account of an e-mail (already normalised) whose password matches, or nothing.
+    std::optional<Account> checkedAccount(const std::string& email, const std::string& password);
 
     HttpReply startCall();
     HttpReply contentFile(const std::string& name);

@@ -17,6 +17,7 @@
 #include "net/message_network.hpp"
 #include "persistence/perm_data.hpp"
 #include "ui/bilgi_deposu_manager.hpp"
+#include "ui/form_fields.hpp"
 #include "ui/game_buttons_manager.hpp"
 #include "ui/inbox_manager.hpp"
 
@@ -24,25 +25,10 @@ namespace qm {
 
 namespace {
 
-std::string trimmed(const std::string& s) {
-    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    auto b = std::find_if_not(s.begin(), s.end(), blank);
-    auto e = std::find_if_not(s.rbegin(), s.rend(), blank).base();
-    return b < e ? std::string(b, e) : std::string();
-}
-
-SceneObject* child(SceneObject* o, const char* path) {
-    return o ? o->findPath(path) : nullptr;
-}
-
-void setActive(SceneObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
-InputField* input(SceneObject* area, const char* path) {
-    SceneObject* o = child(area, path);
-    return o ? o->getComponent<InputField>() : nullptr;
-}
+using form::child;
+using form::input;
+using form::setActive;
+using form::trimmed;
 
 PermData* perm() {
     GlobalManager* gm = GlobalManager::instance;

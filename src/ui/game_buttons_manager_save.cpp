@@ -14,6 +14,7 @@
 #include "lang/language_manager.hpp"
 #include "net/game_data_network.hpp"
 #include "persistence/perm_data.hpp"
+#include "ui/form_fields.hpp"
 #include "ui/game_buttons_manager.hpp"
 
 namespace qm {
@@ -23,25 +24,10 @@ namespace {
 constexpr Color kWarn = Color::rgb(255, 255, 0);
 constexpr Color kBusy = Color::rgb(0, 255, 0);
 
-std::string trimmed(const std::string& s) {
-    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    auto b = std::find_if_not(s.begin(), s.end(), blank);
-    auto e = std::find_if_not(s.rbegin(), s.rend(), blank).base();
-    return b < e ? std::string(b, e) : std::string();
-}
-
-SceneObject* child(SceneObject* o, const char* path) {
-    return o ? o->findPath(path) : nullptr;
-}
-
-void setActive(SceneObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
-InputField* input(SceneObject* area, const char* name) {
-    SceneObject* o = child(area, name);
-    return o ? o->getComponent<InputField>() : nullptr;
-}
+using form::child;
+using form::input;
+using form::setActive;
+using form::trimmed;
 
 }  // namespace
 
