@@ -84,5 +84,30 @@ TEST_F(ClueOverridesTest, MalformedLinesStopWithFileAndLine) {
     }
 }
 
+TEST_F(ClueOverridesTest, PartFilesAreReadAfterTheMainFileAndMayNotRepeatAnAnswer) {
+    write("DE", "HALLO | Servus\n");
+    write("DE-2", "HAUS | Heim\n");
+    write("DE-1", "GIBT | -\n");
+    write("DEX", "FUSS | not a part of German\n");
+    write("DU-1", "FUSS | not German either\n");
+    auto puzzles = sample();
+    EXPECT_TRUE(ClueOverrides::load(dir_.string(), Lang::DE).apply(puzzles).empty());
+    ASSERT_EQ(puzzles.size(), 3u);
+    EXPECT_EQ(puzzles[0].clue, "Servus");
+    EXPECT_EQ(puzzles[1].clue, "Heim");
+    EXPECT_EQ(puzzles[2].clue, "Bein, Pfote");
+
+    write("DE-3", "\nhallo | Grüß dich\n");
+    std::string msg;
+    try {
+        ClueOverrides::load(dir_.string(), Lang::DE);
+    } catch (const SourceError& e) {
+        msg = e.what();
+    }
+    EXPECT_NE(msg.find((dir_ / "DE-3.txt").string() + ":2: \"HALLO\" is listed twice"),
+              std::string::npos)
+        << msg;
+}
+
 }  // namespace
 }  // namespace qm::content

@@ -1,5 +1,7 @@
 #include "clue_overrides.hpp"
 
+#include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "alphabet.hpp"
@@ -20,8 +22,26 @@ std::string_view trim(std::string_view s) {
 ClueOverrides ClueOverrides::load(const std::string& dir, Lang lang) {
     ClueOverrides o;
     o.lang_ = lang;
-    std::string path = dir + "/" + ContentLanguage::info(lang).code + ".txt";
-    if (!SourceFile::exists(path)) return o;
+    const std::string code = ContentLanguage::info(lang).code;
+    // "<CODE>.txt" and any "<CODE>-<part>.txt" beside it, in name order: a long review can be
+    // kept in several files, one per stretch of houses.
+    std::vector<std::string> paths;
+    if (SourceFile::exists(dir + "/" + code + ".txt")) paths.push_back(dir + "/" + code + ".txt");
+    std::error_code ec;
+    std::vector<std::string> parts;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > code.size() + 5 && name.compare(0, code.size() + 1, code + "-") == 0 &&
+            name.ends_with(".txt"))
+            parts.push_back(e.path().string());
+    }
+    std::sort(parts.begin(), parts.end());
+    paths.insert(paths.end(), parts.begin(), parts.end());
+    for (const auto& path : paths) o.read(path);
+    return o;
+}
+
+void ClueOverrides::read(const std::string& path) {
     SourceFile file(path);
     file.eachLine([&](std::string_view line, size_t no) {
         if (auto hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
@@ -31,14 +51,13 @@ ClueOverrides ClueOverrides::load(const std::string& dir, Lang lang) {
         if (bar == std::string_view::npos) file.fail(no, "expected \"ANSWER | Clue\"");
         std::string answer(trim(line.substr(0, bar)));
         std::string clue(trim(line.substr(bar + 1)));
-        auto letters = Alphabet::answerLetters(lang, answer);
+        auto letters = Alphabet::answerLetters(lang_, answer);
         if (!letters || clue.empty())
             file.fail(no, "expected \"ANSWER | Clue\" with an answer in the language's letters");
-        auto stored = Alphabet::answerText(lang, *letters);
-        if (o.clues_.count(stored)) file.fail(no, "\"" + stored + "\" is listed twice");
-        o.set(stored, clue == "-" ? std::string() : clue);
+        auto stored = Alphabet::answerText(lang_, *letters);
+        if (clues_.count(stored)) file.fail(no, "\"" + stored + "\" is listed twice");
+        set(stored, clue == "-" ? std::string() : clue);
     });
-    return o;
 }
 
 void ClueOverrides::set(const std::string& answer, std::string clue) {

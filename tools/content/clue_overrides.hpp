@@ -10,7 +10,8 @@ namespace qm::content {
 
 // Clues written by hand for answers whose best thesaurus sense is not the one a player
 // thinks of first (the early houses are the most common, most polysemous words). One file
-// per language, "<CODE>.txt" in a folder: "ANSWER | Clue" per line, "ANSWER | -" keeps the
+// per language, "<CODE>.txt" in a folder, and optionally more parts "<CODE>-<part>.txt" read
+// after it in name order: "ANSWER | Clue" per line, "ANSWER | -" keeps the
 // answer out; "#" starts a comment. A language without a file has no overrides.
 class ClueOverrides {
   public:
@@ -27,6 +28,8 @@ class ClueOverrides {
     bool empty() const { return clues_.empty(); }
 
   private:
+    void read(const std::string& path);
+
     Lang lang_ = Lang::EN;
     std::map<std::string, std::string> clues_;  // answer as stored -> clue, "" to drop
 };
