@@ -141,6 +141,14 @@ TEST(ContentReport, ItsSampleNamesEachPuzzleOnce) {
     }
 }
 
+TEST(ContentReport, ItsListGivesEveryPuzzleInPlayOrderAsAHandClueLine) {
+    LanguageContent content;
+    content.file1 = {{1, {{1, "A dwelling", "HOUSE"}}}, {2, {{2, "Sorcery", "MAGIC"}}}};
+    content.file2 = {{21, {{3, "Feline", "CAT"}}}};
+    EXPECT_EQ(ContentReport::list(content),
+              "1\tHOUSE | A dwelling\n2\tMAGIC | Sorcery\n21\tCAT | Feline\n");
+}
+
 // The generated files against the language's real frequency list, where both are here:
 // the first houses hold the most familiar answers.
 // Puzzles players have found wrong, each kept out by a rule of the builder: an empty clue

@@ -88,4 +88,13 @@ std::string ContentReport::render(Lang lang, const LanguageContent& content,
     return out.str();
 }
 
+std::string ContentReport::list(const LanguageContent& content) {
+    std::ostringstream out;
+    for (const HouseMap* file : {&content.file1, &content.file2})
+        for (const auto& [house, list] : *file)
+            for (const auto& q : list)
+                out << house << "\t" << q.answer << " | " << q.question << "\n";
+    return out.str();
+}
+
 }  // namespace qm::content

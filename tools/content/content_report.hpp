@@ -15,6 +15,9 @@ class ContentReport {
     static std::string render(Lang lang, const LanguageContent& content,
                               const FrequencyList& frequency, size_t samplesPerBand,
                               std::uint64_t seed);
+    // Every puzzle, house by house in play order: "HOUSE<tab>ANSWER | Clue" per line, the
+    // form the hand-written clue files take, for a reviewer to read a whole house.
+    static std::string list(const LanguageContent& content);
 };
 
 }  // namespace qm::content

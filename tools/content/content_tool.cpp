@@ -35,7 +35,7 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
 const char* kUsage =
     "usage: quillmere-content [--out DIR] [--report] [--lang TR,EN,ES,DE,RU,DU]\n"
     "                         [--share DIR] [--turkish DIR] [--blocklist FILE] [--seed N]\n"
-    "                         [--clues DIR]\n";
+    "                         [--clues DIR] [--list]\n";
 
 }  // namespace
 
@@ -43,7 +43,7 @@ int ContentTool::run(const std::vector<std::string>& args, std::ostream& out, st
     SourcePaths paths;
     paths.turkish = ContentSources::defaultTurkishDir();
     std::string outDir, blocklistPath = QM_CONTENT_BLOCKLIST, cluesDir = QM_CONTENT_CLUES;
-    bool report = false;
+    bool report = false, list = false;
     std::uint64_t seed = 20240501;
     std::vector<Lang> langs;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -54,6 +54,8 @@ int ContentTool::run(const std::vector<std::string>& args, std::ostream& out, st
         const std::string* v = nullptr;
         if (a == "--report") {
             report = true;
+        } else if (a == "--list") {
+            list = true;
         } else if (a == "--help" || a == "-h") {
             out << kUsage;
             return 0;
@@ -89,7 +91,7 @@ int ContentTool::run(const std::vector<std::string>& args, std::ostream& out, st
     }
     if (langs.empty())
         for (const auto& l : ContentLanguage::all()) langs.push_back(l.lang);
-    if (outDir.empty() && !report) {
+    if (outDir.empty() && !report && !list) {
         err << kUsage;
         return 2;
     }
@@ -143,6 +145,7 @@ int ContentTool::run(const std::vector<std::string>& args, std::ostream& out, st
                           ContentCodec::encode(content.file2));
             }
             if (report) out << ContentReport::render(lang, content, frequency, 10, seed) << "\n";
+            if (list) out << ContentReport::list(content);
         }
     } catch (const SourceError& e) {
         err << "quillmere-content: error: " << e.what() << "\n";
