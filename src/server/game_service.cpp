@@ -1,7 +1,12 @@
 #include "server/game_service.hpp"
 
+#include <algorithm>
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <ctime>
+#include <future>
+#include <thread>
 
 #include "engine/json/json_record.hpp"
 #include "net/records/result_codes.hpp"
@@ -55,7 +60,14 @@ GameService::GameService(Store& store, const ServerSettings& settings, Clock clo
       settings_(settings),
       clock_(std::move(clock)),
       credentials_(settings.passwordOpsLimit, settings.passwordMemLimit),
-      rankings_(store, settings.rowsAround) {}
+      rankings_(store, settings.rowsAround),
+      slowWork_(std::make_unique<boost::asio::thread_pool>(
+          std::clamp(std::thread::hardware_concurrency(), 2u, 4u))) {}
+
+GameService::~GameService() {
+    // Every slow request still queued is answered before the service goes.
+    slowWork_->join();
+}
 
 void GameService::start() {
     rankings_.load(clock_());
@@ -153,7 +165,7 @@ bool GameService::limited(RateLimiter& limiter, const std::string& what, const s
     return !ok;
 }
 
-HttpReply GameService::handle(Api api, const HttpRequest& req) {
+HttpReply GameService::route(Api api, const HttpRequest& req) {
     try {
         const std::string& path = req.path;
         const bool get = req.method == "GET" || req.method == "HEAD";
@@ -181,19 +193,57 @@ HttpReply GameService::handle(Api api, const HttpRequest& req) {
         } else {
             if (startsWith(path, kRankingPrefix))
                 return get ? rankingFetch(path.substr(std::strlen(kRankingPrefix))) : wrongMethod();
-            if (path == "/api/basic/zv/save") return post ? scoreSave(req) : wrongMethod();
+            if (path == "/api/basic/zv/save" && !post) return wrongMethod();
             if (path == "/api/config/remote") return get ? remoteConfig() : wrongMethod();
             if (path == "/api/ads/house") return get ? houseAds() : wrongMethod();
             if (path == "/api/analytics/events") return post ? analytics(req) : wrongMethod();
         }
         return {404, "application/json",
                 jsonReply(404, ResultCodes::NO_SUCH_ELEMENT, "no such path")};
+    } catch (...) {
+        return failed(req, std::current_exception());
+    }
+}
+
+HttpReply GameService::failed(const HttpRequest& req, std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
     } catch (const std::exception& e) {
         ServerLog::error(req.method + " " + loggedPath(req.path) + " failed: " + e.what());
     } catch (...) {
         ServerLog::error(req.method + " " + loggedPath(req.path) + " failed");
     }
     return {500, "application/json", jsonReply(500, ResultCodes::UNKNOWN_ERROR, "server error")};
+}
+
+bool GameService::slow(Api api, const HttpRequest& req) {
+    // The account API hashes passwords and writes accounts; the analytics batches are
+    // written to the store. Content files and the start record come from memory.
+    if (api == Api::Account)
+        return !startsWith(req.path, "/zvane/") && req.path != "/api/basic/start/get";
+    return req.path == "/api/analytics/events";
+}
+
+void GameService::handle(Api api, HttpRequest req, Respond respond) {
+    auto now = [](HttpReply reply) {
+        return [reply = std::move(reply)]() mutable { return std::move(reply); };
+    };
+    if (slow(api, req)) {
+        boost::asio::post(*slowWork_,
+                          [this, api, req = std::move(req), respond = std::move(respond),
+                           now]() mutable { respond(now(route(api, req))); });
+        return;
+    }
+    if (api == Api::Game && req.path == "/api/basic/zv/save" && req.method == "POST")
+        return scoreSave(req, std::move(respond));
+    respond(now(route(api, req)));
+}
+
+HttpReply GameService::handle(Api api, const HttpRequest& req) {
+    std::promise<std::function<HttpReply()>> made;
+    auto ready = made.get_future();
+    handle(api, req, [&made](std::function<HttpReply()> make) { made.set_value(std::move(make)); });
+    return ready.get()();
 }
 
 HttpReply GameService::startCall() {
@@ -241,25 +291,46 @@ HttpReply GameService::rankingFetch(const std::string& uid) {
     return {200, "application/json", writeJson(rankings_.fetch(uid, clock_()))};
 }
 
-HttpReply GameService::scoreSave(const HttpRequest& req) {
-    ScoreItem item;
-    std::string why;
-    auto refuse = [](int code) {
+void GameService::scoreSave(const HttpRequest& req, Respond respond) {
+    auto answer = [&respond](HttpReply reply) {
+        respond([reply = std::move(reply)]() mutable { return std::move(reply); });
+    };
+    auto refuse = [&answer](int code) {
         ResultData r;
         r.httpStatus = 400;
         r.resultCode = code;
-        return HttpReply{400, "application/json", writeJson(r)};
+        answer(HttpReply{400, "application/json", writeJson(r)});
     };
+    ScoreItem item;
+    std::string why;
     if (!readStrict(req.body, item, why)) return refuse(ResultCodes::BAD_FORMAT);
     if (item.uid.empty()) return refuse(ResultCodes::MISSING_FIELDS);
     if (item.uid.size() > kMaxUidBytes || item.score < 0) return refuse(ResultCodes::BAD_FORMAT);
     if (!scoreSaves_.allow(item.uid, settings_.scoreSavesPerMinute, nowSeconds())) {
         // The boards still come back, so the game keeps its nickname and place.
-        ResultData r = rankings_.fetch(item.uid, clock_());
-        r.resultCode = ResultCodes::DAILY_LIMIT_EXCEEDED;
-        return {200, "application/json", writeJson(r)};
+        try {
+            ResultData r = rankings_.fetch(item.uid, clock_());
+            r.resultCode = ResultCodes::DAILY_LIMIT_EXCEEDED;
+            answer({200, "application/json", writeJson(r)});
+        } catch (...) {
+            answer(failed(req, std::current_exception()));
+        }
+        return;
     }
-    return {200, "application/json", writeJson(rankings_.save(item, clock_()))};
+    // Answered once the save is committed, from the writer's thread; the records are built
+    // by whoever sends the answer.
+    rankings_.save(
+        std::move(item), clock_(),
+        [respond = std::move(respond), method = req.method,
+         path = req.path](Rankings::Answer ready) {
+            respond([ready = std::move(ready), method, path]() -> HttpReply {
+                try {
+                    return {200, "application/json", writeJson(ready())};
+                } catch (...) {
+                    return failed(HttpRequest{method, path, {}, {}}, std::current_exception());
+                }
+            });
+        });
 }
 
 HttpReply GameService::analytics(const HttpRequest& req) {

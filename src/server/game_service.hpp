@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,18 +34,37 @@ struct HttpReply {
 // Which port a request came in on.
 enum class Api { Account, Game };
 
+}  // namespace qm::server
+
+namespace boost::asio {
+class thread_pool;
+}
+
+namespace qm::server {
+
 // Every endpoint of the game server, independent of the HTTP library: a request in, an answer
 // out. Safe to call from many threads at once.
 class GameService {
   public:
+    // How an answer comes back: make builds it, on the thread that calls it. respond may be
+    // called before handle returns (most requests), or later from another thread (a score
+    // save once its group is committed; password checks and writes to the store, which run
+    // on threads of their own so they never hold up the quick requests).
+    using Respond = std::function<void(std::function<HttpReply()> make)>;
+
     // Microseconds since 1970, UTC.
     using Clock = std::function<std::int64_t()>;
     static std::int64_t systemClock();
 
     GameService(Store& store, const ServerSettings& settings, Clock clock = systemClock);
+    ~GameService();
+    GameService(const GameService&) = delete;
+    GameService& operator=(const GameService&) = delete;
 
     // Builds the ranking index from the store.
     void start();
+    void handle(Api api, HttpRequest request, Respond respond);
+    // The same, waiting for the answer.
     HttpReply handle(Api api, const HttpRequest& request);
     // The path as the access log shows it: identifiers in the path left out.
     static std::string loggedPath(const std::string& path);
@@ -79,7 +99,12 @@ class GameService {
     HttpReply houseAds();
     HttpReply analytics(const HttpRequest& r);
     HttpReply rankingFetch(const std::string& uid);
-    HttpReply scoreSave(const HttpRequest& r);
+    void scoreSave(const HttpRequest& r, Respond respond);
+    // Everything but a score save, on the caller's thread.
+    HttpReply route(Api api, const HttpRequest& request);
+    // Requests that wait on a password hash or a store write.
+    static bool slow(Api api, const HttpRequest& request);
+    static HttpReply failed(const HttpRequest& request, std::exception_ptr error);
 
     HttpReply newPlayer(const HttpRequest& r);
     HttpReply login(const HttpRequest& r);
@@ -105,6 +130,10 @@ class GameService {
 
     std::mutex publishedMutex_;
     std::shared_ptr<const Published> published_;
+
+    // Where the slow requests run; a few threads, since each password hash takes its own
+    // large block of memory.
+    std::unique_ptr<boost::asio::thread_pool> slowWork_;
 
     std::mutex startTextMutex_;
     std::string startText_;

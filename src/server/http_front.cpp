@@ -1,20 +1,25 @@
-// The Debian build of cpp-httplib is compiled with these; the header must see the same layout.
-#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
-#define CPPHTTPLIB_OPENSSL_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_ZLIB_SUPPORT
-#define CPPHTTPLIB_ZLIB_SUPPORT
-#endif
-#ifndef CPPHTTPLIB_BROTLI_SUPPORT
-#define CPPHTTPLIB_BROTLI_SUPPORT
-#endif
-#include <httplib.h>
-
 #include "server/http_front.hpp"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
+#include <atomic>
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <type_traits>
+#include <unordered_set>
+#include <vector>
 
 #include "net/records/result_codes.hpp"
 #include "server/server_log.hpp"
@@ -23,113 +28,432 @@ namespace qm::server {
 
 namespace {
 
-// When the worker began the request it is on; the access line gives the time taken.
-thread_local std::chrono::steady_clock::time_point t_started;
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
 
-std::size_t workers(const ServerSettings& s) {
-    if (s.workerThreads > 0) return static_cast<std::size_t>(s.workerThreads);
-    return std::max<std::size_t>(64, 4 * std::max(1u, std::thread::hardware_concurrency()));
+// How long a keep-alive connection may sit idle, and how long a request may take to arrive or
+// an answer to be taken.
+constexpr auto kIdle = std::chrono::seconds(5);
+constexpr std::uint32_t kHeaderLimit = 16 * 1024;
+
+// The answer to a request that never reached the service.
+std::string errorBody(int status) {
+    const int code = status == 404 ? ResultCodes::NO_SUCH_ELEMENT : ResultCodes::BAD_FORMAT;
+    return "{\"httpStatus\":" + std::to_string(status) + ",\"resultCode\":" + std::to_string(code) +
+           "}";
 }
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string_view view(beast::string_view s) {
+    return {s.data(), s.size()};
+}
+
+// The path of a request target without its query, percent-decoded; "+" stays a plus.
+std::string decodedPath(std::string_view target) {
+    target = target.substr(0, target.find('?'));
+    std::string out;
+    out.reserve(target.size());
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        if (target[i] == '%' && i + 2 < target.size()) {
+            const int hi = hexValue(target[i + 1]), lo = hexValue(target[i + 2]);
+            if (hi >= 0 && lo >= 0) {
+                out.push_back(static_cast<char>(hi * 16 + lo));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(target[i]);
+    }
+    return out;
+}
+
+// One loop per core the server may run on (taskset counts), unless the settings say.
+std::size_t loopCount(const ServerSettings& s) {
+    if (s.workerThreads > 0) return static_cast<std::size_t>(s.workerThreads);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+class Connection {
+  public:
+    virtual ~Connection() = default;
+    // Closes at once when no request is being answered, otherwise once its answer is out.
+    virtual void drain() = 0;
+};
+
+// An event loop and the connections it serves; everything here runs on the loop's one thread.
+struct Loop {
+    asio::io_context io{1};
+    // A loop with no connection yet must still wait for one; let go when the server stops.
+    asio::executor_work_guard<asio::io_context::executor_type> open = asio::make_work_guard(io);
+    std::unordered_set<Connection*> connections;
+    bool stopping = false;
+};
+
+// One client connection: reads a request, hands it to the service, sends the answer, and
+// waits for the next one on the same connection.
+template <class Stream>
+class Session final : public Connection, public std::enable_shared_from_this<Session<Stream>> {
+  public:
+    Session(GameService& service, Loop& loop, Api api, std::size_t maxBody, Stream stream,
+            std::string peer)
+        : service_(service),
+          loop_(loop),
+          api_(api),
+          maxBody_(maxBody),
+          stream_(std::move(stream)),
+          peer_(std::move(peer)) {
+        loop_.connections.insert(this);
+    }
+    ~Session() override { loop_.connections.erase(this); }
+
+    void start() {
+        if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
+            readHeader();
+        } else {
+            beast::get_lowest_layer(stream_).expires_after(kIdle);
+            stream_.async_handshake(asio::ssl::stream_base::server,
+                                    [self = this->shared_from_this()](error_code ec) {
+                                        if (ec) return self->close();
+                                        self->readHeader();
+                                    });
+        }
+    }
+
+    void drain() override {
+        if (!busy_) close();
+    }
+
+  private:
+    void readHeader() {
+        busy_ = false;
+        if (loop_.stopping) return close();
+        parser_.emplace();
+        parser_->header_limit(kHeaderLimit);
+        parser_->body_limit(maxBody_);
+        beast::get_lowest_layer(stream_).expires_after(kIdle);
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](error_code ec, std::size_t) { self->onHeader(ec); });
+    }
+
+    void onHeader(error_code ec) {
+        if (ec) return failedRead(ec);
+        busy_ = true;
+        started_ = std::chrono::steady_clock::now();
+        if (parser_->is_done()) return onRequest({});
+        if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
+            // The client waits for leave to send its body.
+            auto go = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
+                                                                         parser_->get().version());
+            http::async_write(stream_, *go,
+                              [self = this->shared_from_this(), go](error_code e, std::size_t) {
+                                  if (e) return self->close();
+                                  self->readBody();
+                              });
+            return;
+        }
+        readBody();
+    }
+
+    void readBody() {
+        http::async_read(
+            stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](error_code ec, std::size_t) { self->onRequest(ec); });
+    }
+
+    void failedRead(error_code ec) {
+        if (ec == http::error::body_limit) return refuse(413);
+        // A request the parser cannot read; a connection that ends, times out or breaks
+        // mid-request is only closed.
+        if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
+            ec != http::error::end_of_stream && ec != http::error::partial_message)
+            return refuse(400);
+        close();
+    }
+
+    void refuse(int status) {
+        busy_ = true;
+        started_ = std::chrono::steady_clock::now();
+        if (parser_ && parser_->is_header_done()) {
+            method_ = std::string(view(parser_->get().method_string()));
+            path_ = GameService::loggedPath(decodedPath(view(parser_->get().target())));
+        } else {
+            method_ = path_ = "-";
+        }
+        keepAlive_ = false;
+        head_ = false;
+        version_ = 11;
+        answer({status, "application/json", errorBody(status)});
+    }
+
+    void onRequest(error_code ec) {
+        if (ec) return failedRead(ec);
+        http::request<http::string_body> req = parser_->release();
+        keepAlive_ = req.keep_alive();
+        version_ = req.version();
+        head_ = req.method() == http::verb::head;
+        HttpRequest r{std::string(view(req.method_string())), decodedPath(view(req.target())),
+                      std::move(req.body()), peer_};
+        method_ = r.method;
+        path_ = GameService::loggedPath(r.path);
+        // The answer may come from another thread (the writer of a score save): it is sent
+        // from this connection's loop, which stays up until it comes.
+        auto loop =
+            asio::prefer(loop_.io.get_executor(), asio::execution::outstanding_work.tracked);
+        service_.handle(api_, std::move(r),
+                        [self = this->shared_from_this(), loop](std::function<HttpReply()> make) {
+                            asio::dispatch(
+                                loop, [self, make = std::move(make)] { self->answer(make()); });
+                        });
+    }
+
+    void answer(HttpReply reply) {
+        res_ = {};
+        res_.version(version_);
+        res_.result(static_cast<unsigned>(reply.status));
+        res_.set(http::field::content_type, reply.contentType);
+        res_.body() = std::move(reply.body);
+        res_.keep_alive(keepAlive_ && !loop_.stopping);
+        res_.prepare_payload();
+        const std::size_t size = res_.body().size();
+        if (head_) res_.body().clear();  // the length stays in the header
+        // Written before the answer goes out: a line for every answer a client has seen, even
+        // if the server dies the next moment.
+        const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
+                            std::chrono::steady_clock::now() - started_)
+                            .count();
+        ServerLog::access(std::string(api_ == Api::Account ? "account " : "game ") + peer_ + " " +
+                          method_ + " " + path_ + " " + std::to_string(reply.status) + " " +
+                          std::to_string(size) + "B " + std::to_string(us / 1000) + "." +
+                          std::to_string(us % 1000 / 100) + "ms");
+        beast::get_lowest_layer(stream_).expires_after(kIdle);
+        http::async_write(stream_, res_,
+                          [self = this->shared_from_this()](error_code ec, std::size_t) {
+                              if (ec || !self->res_.keep_alive()) return self->close();
+                              self->readHeader();
+                          });
+    }
+
+    void close() {
+        if (closed_) return;
+        closed_ = true;
+        busy_ = false;
+        error_code ignored;
+        auto& socket = beast::get_lowest_layer(stream_).socket();
+        socket.shutdown(tcp::socket::shutdown_both, ignored);
+        socket.close(ignored);
+    }
+
+    GameService& service_;
+    Loop& loop_;
+    Api api_;
+    std::size_t maxBody_;
+    Stream stream_;
+    std::string peer_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    http::response<http::string_body> res_;
+    std::chrono::steady_clock::time_point started_;
+    std::string method_;
+    std::string path_;
+    unsigned version_ = 11;
+    bool keepAlive_ = true;
+    bool head_ = false;
+    bool busy_ = false;  // from a request's header until its answer is out
+    bool closed_ = false;
+};
 
 }  // namespace
 
+class HttpFront::Loops {
+  public:
+    Loops(GameService& service, const ServerSettings& settings)
+        : service_(service), settings_(settings) {
+        const std::size_t n = loopCount(settings_);
+        for (std::size_t i = 0; i < n; ++i) loops_.push_back(std::make_unique<Loop>());
+    }
+
+    bool bind(std::string& error) {
+        if (!settings_.tlsCertFile.empty() && !settings_.tlsKeyFile.empty()) {
+            try {
+                tlsContext_.emplace(asio::ssl::context::tls_server);
+                tlsContext_->set_options(
+                    asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                    asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                    asio::ssl::context::no_tlsv1_1);
+                tlsContext_->use_certificate_chain_file(settings_.tlsCertFile);
+                tlsContext_->use_private_key_file(settings_.tlsKeyFile, asio::ssl::context::pem);
+                if (SSL_CTX_check_private_key(tlsContext_->native_handle()) != 1)
+                    throw std::runtime_error("the key does not fit the certificate");
+            } catch (const std::exception&) {
+                tlsContext_.reset();
+                error = "the TLS certificate " + settings_.tlsCertFile + " or key " +
+                        settings_.tlsKeyFile + " cannot be used";
+                return false;
+            }
+        }
+        return listen(account_, settings_.accountPort, "account port", error) &&
+               listen(game_, settings_.gamePort, "game port", error);
+    }
+
+    int accountPort() const { return account_.port; }
+    int gamePort() const { return game_.port; }
+    bool tls() const { return tlsContext_.has_value(); }
+
+    void run() {
+        if (!account_.acceptor || !game_.acceptor) return;
+        asio::post(loops_.front()->io, [this] {
+            accept(account_);
+            accept(game_);
+        });
+        std::vector<std::thread> threads;
+        for (std::size_t i = 1; i < loops_.size(); ++i)
+            threads.emplace_back([this, i] {
+                pthread_setname_np(pthread_self(), ("qm-loop-" + std::to_string(i)).c_str());
+                runLoop(*loops_[i]);
+            });
+        runLoop(*loops_.front());
+        for (auto& t : threads) t.join();
+    }
+
+    void stop() {
+        if (stopRequested_.exchange(true)) return;
+        asio::post(loops_.front()->io, [this] {
+            error_code ignored;
+            for (Port* p : {&account_, &game_})
+                if (p->acceptor) p->acceptor->close(ignored);
+        });
+        for (auto& loop : loops_)
+            asio::post(loop->io, [l = loop.get()] {
+                l->stopping = true;
+                l->open.reset();
+                // drain() may close a connection, which takes it out of the set.
+                std::vector<Connection*> open(l->connections.begin(), l->connections.end());
+                for (Connection* c : open) c->drain();
+            });
+    }
+
+  private:
+    struct Port {
+        Api api;
+        std::unique_ptr<tcp::acceptor> acceptor;
+        int port = 0;
+    };
+
+    bool listen(Port& p, int wanted, const char* what, std::string& error) {
+        try {
+            auto acceptor = std::make_unique<tcp::acceptor>(loops_.front()->io);
+            tcp::endpoint at(asio::ip::make_address(settings_.bind),
+                             static_cast<unsigned short>(wanted));
+            acceptor->open(at.protocol());
+            acceptor->set_option(tcp::acceptor::reuse_address(true));
+            acceptor->bind(at);
+            acceptor->listen(asio::socket_base::max_listen_connections);
+            p.port = acceptor->local_endpoint().port();
+            p.acceptor = std::move(acceptor);
+            return true;
+        } catch (const std::exception&) {
+            error = std::string("cannot listen on ") + settings_.bind + ":" +
+                    std::to_string(wanted) + " (" + what + ")";
+            return false;
+        }
+    }
+
+    // On the first loop; each new connection goes to the next loop in turn.
+    void accept(Port& p) {
+        Loop& target = *loops_[nextLoop_++ % loops_.size()];
+        p.acceptor->async_accept(target.io, [this, &p, &target](error_code ec, tcp::socket s) {
+            if (ec == asio::error::operation_aborted || stopRequested_) return;
+            if (ec) {
+                ServerLog::warn(std::string("cannot accept a connection: ") + ec.message());
+            } else {
+                asio::post(target.io, [this, &p, &target, s = std::move(s)]() mutable {
+                    startSession(target, p.api, std::move(s));
+                });
+            }
+            accept(p);
+        });
+    }
+
+    void startSession(Loop& loop, Api api, tcp::socket socket) {
+        if (loop.stopping) return;
+        error_code ec;
+        socket.set_option(tcp::no_delay(true), ec);
+        auto remote = socket.remote_endpoint(ec);
+        if (ec) return;  // gone already
+        std::string peer = remote.address().to_string();
+        if (tlsContext_) {
+            using Tls = beast::ssl_stream<beast::tcp_stream>;
+            std::make_shared<Session<Tls>>(service_, loop, api, settings_.maxBodyBytes,
+                                           Tls(beast::tcp_stream(std::move(socket)), *tlsContext_),
+                                           std::move(peer))
+                ->start();
+        } else {
+            std::make_shared<Session<beast::tcp_stream>>(
+                service_, loop, api, settings_.maxBodyBytes, beast::tcp_stream(std::move(socket)),
+                std::move(peer))
+                ->start();
+        }
+    }
+
+    static void runLoop(Loop& loop) {
+        for (;;) {
+            try {
+                loop.io.run();
+                return;
+            } catch (const std::exception& e) {
+                // A handler's failure costs its connection, never the loop.
+                ServerLog::error(std::string("event loop: ") + e.what());
+            }
+        }
+    }
+
+    GameService& service_;
+    ServerSettings settings_;
+    std::vector<std::unique_ptr<Loop>> loops_;
+    std::optional<asio::ssl::context> tlsContext_;
+    Port account_{Api::Account, nullptr};
+    Port game_{Api::Game, nullptr};
+    std::size_t nextLoop_ = 0;
+    std::atomic<bool> stopRequested_{false};
+};
+
 HttpFront::HttpFront(GameService& service, const ServerSettings& settings)
-    : service_(service), settings_(settings) {}
+    : loops_(std::make_unique<Loops>(service, settings)) {}
 
 HttpFront::~HttpFront() {
     stop();
 }
 
-std::unique_ptr<httplib::Server> HttpFront::make(Api api, std::string& error) {
-    std::unique_ptr<httplib::Server> svr;
-    if (!settings_.tlsCertFile.empty() && !settings_.tlsKeyFile.empty()) {
-        auto ssl = std::make_unique<httplib::SSLServer>(settings_.tlsCertFile.c_str(),
-                                                        settings_.tlsKeyFile.c_str());
-        if (!ssl->is_valid()) {
-            error = "the TLS certificate " + settings_.tlsCertFile + " or key " +
-                    settings_.tlsKeyFile + " cannot be used";
-            return nullptr;
-        }
-        svr = std::move(ssl);
-        tls_ = true;
-    } else {
-        svr = std::make_unique<httplib::Server>();
-    }
-    const std::size_t n = workers(settings_);
-    svr->new_task_queue = [n] { return new httplib::ThreadPool(n); };
-    // Headers and body go out in separate writes; without this each answer waits for an ACK.
-    svr->set_tcp_nodelay(true);
-    svr->set_keep_alive_max_count(1'000'000);
-    svr->set_keep_alive_timeout(5);
-    svr->set_read_timeout(5, 0);
-    svr->set_write_timeout(5, 0);
-    svr->set_payload_max_length(settings_.maxBodyBytes);
-
-    svr->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        t_started = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    auto serve = [this, api](const httplib::Request& req, httplib::Response& res) {
-        HttpRequest r{req.method, req.path, req.body, req.remote_addr};
-        HttpReply reply = service_.handle(api, r);
-        res.status = reply.status;
-        res.set_content(std::move(reply.body), reply.contentType.c_str());
-    };
-    svr->Get(".*", serve);
-    svr->Post(".*", serve);
-    svr->Put(".*", serve);
-    svr->Delete(".*", serve);
-    svr->Patch(".*", serve);
-    svr->set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-            if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-            int code = res.status == 404 ? ResultCodes::NO_SUCH_ELEMENT : ResultCodes::BAD_FORMAT;
-            res.set_content("{\"httpStatus\":" + std::to_string(res.status) +
-                                ",\"resultCode\":" + std::to_string(code) + "}",
-                            "application/json");
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    svr->set_logger([api](const httplib::Request& req, const httplib::Response& res) {
-        auto us = std::chrono::duration_cast<std::chrono::microseconds>(
-                      std::chrono::steady_clock::now() - t_started)
-                      .count();
-        ServerLog::access(std::string(api == Api::Account ? "account " : "game ") +
-                          req.remote_addr + " " + req.method + " " +
-                          GameService::loggedPath(req.path) + " " + std::to_string(res.status) +
-                          " " + std::to_string(res.body.size()) + "B " + std::to_string(us / 1000) +
-                          "." + std::to_string(us % 1000 / 100) + "ms");
-    });
-    return svr;
-}
-
 bool HttpFront::bind(std::string& error) {
-    account_ = make(Api::Account, error);
-    if (!account_) return false;
-    game_ = make(Api::Game, error);
-    if (!game_) return false;
-    auto bindOne = [&](httplib::Server& s, int wanted, int& got, const char* what) {
-        got = wanted == 0 ? s.bind_to_any_port(settings_.bind) : wanted;
-        if (wanted != 0 && !s.bind_to_port(settings_.bind, wanted)) got = -1;
-        if (got <= 0) {
-            error = std::string("cannot listen on ") + settings_.bind + ":" +
-                    std::to_string(wanted) + " (" + what + ")";
-            return false;
-        }
-        return true;
-    };
-    return bindOne(*account_, settings_.accountPort, accountPort_, "account port") &&
-           bindOne(*game_, settings_.gamePort, gamePort_, "game port");
+    return loops_->bind(error);
 }
-
+int HttpFront::accountPort() const {
+    return loops_->accountPort();
+}
+int HttpFront::gamePort() const {
+    return loops_->gamePort();
+}
+bool HttpFront::tls() const {
+    return loops_->tls();
+}
 void HttpFront::run() {
-    std::thread accountThread([this] { account_->listen_after_bind(); });
-    game_->listen_after_bind();
-    accountThread.join();
+    loops_->run();
 }
-
 void HttpFront::stop() {
-    if (account_) account_->stop();
-    if (game_) game_->stop();
+    loops_->stop();
 }
 
 }  // namespace qm::server

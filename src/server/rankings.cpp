@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string_view>
@@ -128,24 +129,23 @@ std::string Rankings::uniqueNick(const std::string& wanted, std::int64_t self) {
     }
 }
 
+void Rankings::save(ScoreItem item, std::int64_t now, std::function<void(Answer)> done) {
+    // The writer takes every save waiting and writes them as one group; each is answered
+    // only once it is committed.
+    auto me = std::make_unique<Pending>();
+    me->item = std::move(item);
+    me->now = now;
+    me->done = std::move(done);
+    std::lock_guard group(groupMutex_);
+    pending_.push_back(me.release());
+    if (writerIdle_) workReady_.notify_one();
+}
+
 ResultData Rankings::save(const ScoreItem& item, std::int64_t now) {
-    // The writer takes every save waiting and writes them as one group; each caller returns
-    // only once its own save is committed.
-    Pending me{&item, now};
-    {
-        std::lock_guard group(groupMutex_);
-        pending_.push_back(&me);
-        if (writerIdle_) workReady_.notify_one();
-    }
-    // Woken once per written group, by one counter, without taking a lock: the writer goes on
-    // with the next group while the callers of the last one get scheduled.
-    for (;;) {
-        const std::uint32_t seen = groupsWritten_.load(std::memory_order_acquire);
-        if (me.done.load(std::memory_order_acquire)) break;
-        groupsWritten_.wait(seen, std::memory_order_acquire);
-    }
-    if (me.failure) std::rethrow_exception(me.failure);
-    return toAnswer(me.answer, item.uid);
+    std::promise<Answer> answer;
+    auto ready = answer.get_future();
+    save(item, now, [&answer](Answer a) { answer.set_value(std::move(a)); });
+    return ready.get()();
 }
 
 void Rankings::writerLoop() {
@@ -153,6 +153,7 @@ void Rankings::writerLoop() {
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    pthread_setname_np(pthread_self(), "qm-writer");
     std::unique_lock group(groupMutex_);
     for (;;) {
         writerIdle_ = true;
@@ -169,12 +170,23 @@ void Rankings::writerLoop() {
             // Failed after the commit (out of memory, say): the callers get a failure to
             // answer, never a hang, and the writer goes on.
             for (Pending* p : batch) p->failure = std::current_exception();
+            later.clear();
         }
-        for (Pending* p : batch)
-            if (std::find(later.begin(), later.end(), p) == later.end())
-                p->done.store(true, std::memory_order_release);
-        groupsWritten_.fetch_add(1, std::memory_order_release);
-        groupsWritten_.notify_all();
+        for (Pending* p : batch) {
+            if (std::find(later.begin(), later.end(), p) != later.end()) continue;
+            // The records are built by whoever receives the answer, not here: the writer
+            // goes straight on to the next group.
+            std::shared_ptr<const Pending> done(p);
+            auto answer = [done]() -> ResultData {
+                if (done->failure) std::rethrow_exception(done->failure);
+                return toAnswer(done->answer, done->item.uid);
+            };
+            try {
+                done->done(std::move(answer));
+            } catch (...) {
+                // Handing on failed (out of memory): nothing more can reach that caller.
+            }
+        }
         group.lock();
         pending_.insert(pending_.begin(), later.begin(), later.end());
     }
@@ -195,14 +207,14 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
         std::unordered_set<std::string_view> seen;
         std::vector<Pending*> firsts;
         for (Pending* p : group) {
-            if (seen.insert(p->item->uid).second)
+            if (seen.insert(p->item.uid).second)
                 firsts.push_back(p);
             else
                 later.push_back(p);
         }
         bool nickChosen = false;
         for (Pending* p : firsts) {
-            const ScoreItem& item = *p->item;
+            const ScoreItem& item = p->item;
             const std::int64_t week = weekOf(p->now);
             std::int64_t id = 0;
             Entry next;

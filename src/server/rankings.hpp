@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
@@ -33,8 +34,14 @@ class Rankings {
     // Reads every player from the store; now in microseconds since 1970 (UTC).
     void load(std::int64_t now);
 
-    // Applies a score save (uid, score and nickname already checked by the caller) and answers
-    // with both boards around the player.
+    // The answer to a committed save: builds the records on the thread that calls it, or
+    // throws what the write threw.
+    using Answer = std::function<ResultData()>;
+    // Applies a score save (uid, score and nickname already checked by the caller). done runs
+    // on the writer's thread once the save's group is committed, or has failed: it should
+    // only hand the answer on to the thread that sends it.
+    void save(ScoreItem item, std::int64_t now, std::function<void(Answer)> done);
+    // The same, waiting for the answer: both boards around the player.
     ResultData save(const ScoreItem& item, std::int64_t now);
     // Both boards around a player; a uid the server does not know gets the leaders only.
     ResultData fetch(const std::string& uid, std::int64_t now);
@@ -109,10 +116,10 @@ class Rankings {
 
     // A score save waiting for its group to be written.
     struct Pending {
-        const ScoreItem* item;
-        std::int64_t now;
+        ScoreItem item;
+        std::int64_t now = 0;
+        std::function<void(Answer)> done;
         Sketch answer;
-        std::atomic<bool> done{false};
         std::exception_ptr failure;
     };
     // Writes a group of saves in one store commit and one hold of the boards, in which it
@@ -132,7 +139,6 @@ class Rankings {
     std::vector<Pending*> pending_;
     bool writerIdle_ = false;
     bool stopping_ = false;
-    std::atomic<std::uint32_t> groupsWritten_{0};
     std::vector<Entry> players_;  // by the store's record number
     TextArena nicks_;
     UidIndex uids_;  // uid -> record number, so no save or fetch reads the store first

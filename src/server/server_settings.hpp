@@ -12,8 +12,9 @@ struct ServerSettings {
     // TLS on both ports when both are named; plain HTTP otherwise.
     std::string tlsCertFile;
     std::string tlsKeyFile;
-    // A keep-alive connection holds a worker for its life, so this bounds the connections
-    // served at once; 0 means four per core, at least 64.
+    // Event loops serving the connections, each on a thread of its own; 0 means one per core
+    // the process may run on. Password checks and store writes of the account API run on a
+    // few more threads beside them.
     int workerThreads = 0;
     std::size_t maxBodyBytes = 64 * 1024;
 

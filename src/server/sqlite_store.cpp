@@ -177,8 +177,11 @@ SqliteStore::SqliteStore(const std::string& path) {
 }
 
 namespace {
-// About 64 MB of log at 4 KiB pages.
-constexpr int kWalRestartFrames = 16384;
+// About 32 MB of log at 4 KiB pages.
+constexpr int kWalRestartFrames = 8192;
+// What may be left to copy while the saves wait, and how often to copy again to get there.
+constexpr int kRestartBacklogFrames = 256;
+constexpr int kCatchUpPasses = 8;
 }  // namespace
 
 void SqliteStore::checkpointLoop(std::string path) {
@@ -186,6 +189,7 @@ void SqliteStore::checkpointLoop(std::string path) {
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    pthread_setname_np(pthread_self(), "qm-checkpoint");
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
@@ -200,14 +204,22 @@ void SqliteStore::checkpointLoop(std::string path) {
     while (!stopping_) {
         checkpointWake_.wait_for(lock, std::chrono::seconds(1));
         lock.unlock();
-        // PASSIVE copies what it can without holding up writers or readers.
-        int frames = 0;
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr);
-        if (frames > kWalRestartFrames) {
-            // Under a steady stream of saves the log never runs dry, so SQLite never starts it
-            // over and every lookup wades through a longer one. Holding our own write lock,
-            // the rest is copied and the next write starts the log from its beginning; the
-            // writers wait on the lock for that moment instead of sleeping in a busy loop.
+        // PASSIVE copies what it can without holding up writers or readers. Under a steady
+        // stream of saves the log never runs dry, so SQLite never starts it over and every
+        // lookup wades through a longer one: it is started over below, under our own write
+        // lock. Copying again first, while new frames keep coming, leaves only a few for that
+        // moment, so the saves waiting on the lock wait a millisecond or two, not the copy of
+        // a whole second's log.
+        int logged = 0, copied = 0;
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+        for (int pass = 0; pass < kCatchUpPasses && logged > kWalRestartFrames &&
+                           logged - copied > kRestartBacklogFrames;
+             ++pass)
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+        // A log that grows faster than it is copied is started over anyway: a longer pause
+        // now rather than a log without end.
+        if (logged > kWalRestartFrames &&
+            (logged - copied <= kRestartBacklogFrames || logged > 4 * kWalRestartFrames)) {
             std::lock_guard writes(mutex_);
             sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
         }

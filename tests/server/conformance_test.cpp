@@ -1,6 +1,10 @@
 // The real quillmere-server on free ports of 127.0.0.1, spoken to as the game speaks to it.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -450,6 +454,123 @@ TEST_F(ServerTest, RankingFetchGivesBothBoardsAndTheNicknameHeld) {
     EXPECT_GE(fetched.weekly.rank, 1);
     EXPECT_FALSE(fetched.general.top10.empty());
     EXPECT_FALSE(fetched.weekly.top10.empty());
+    // The game percent-encodes the uid; a query is no part of the path.
+    ResultData encoded = ranks(s.get(kGame, "/api/basic/zv/start/get/nick%2Db?from=menu"));
+    EXPECT_EQ(encoded.nick, "sam2");
+    EXPECT_EQ(encoded.general.rank, fetched.general.rank);
+}
+
+// What a client sends, byte for byte, on one connection to the game port; everything the
+// server sends back until it has given `answers` answers or closed the connection.
+struct RawExchange {
+    std::string received;
+    bool closed = false;
+};
+
+std::size_t completeAnswers(const std::string& text) {
+    std::size_t n = 0, at = 0;
+    for (;;) {
+        auto end = text.find("\r\n\r\n", at);
+        if (end == std::string::npos) return n;
+        std::size_t length = 0;
+        auto cl = text.find("Content-Length: ", at);
+        if (cl != std::string::npos && cl < end) length = std::stoul(text.substr(cl + 16));
+        if (text.size() < end + 4 + length) return n;
+        at = end + 4 + length;
+        ++n;
+    }
+}
+
+RawExchange exchange(int port, const std::vector<std::string>& sends, std::size_t answers) {
+    RawExchange r;
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    timeval limit{5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return r;
+    }
+    char buf[65536];
+    for (std::size_t i = 0; i < sends.size(); ++i) {
+        ::send(fd, sends[i].data(), sends[i].size(), MSG_NOSIGNAL);
+        // Between the parts: wait for the interim answer the client asked for.
+        while (i + 1 < sends.size() && r.received.find("\r\n\r\n") == std::string::npos) {
+            ssize_t got = ::recv(fd, buf, sizeof buf, 0);
+            if (got <= 0) break;
+            r.received.append(buf, static_cast<std::size_t>(got));
+        }
+    }
+    while (completeAnswers(r.received) < answers || answers == 0) {
+        ssize_t got = ::recv(fd, buf, sizeof buf, 0);
+        if (got <= 0) {
+            r.closed = got == 0;
+            break;
+        }
+        r.received.append(buf, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return r;
+}
+
+TEST_F(ServerTest, SpeaksHttpOneOneAsClientsSendIt) {
+    const int port = server_->gamePort();
+    const std::string save = scoreJson("raw-uid", 7);
+    const std::string length = std::to_string(save.size());
+    {
+        // Not HTTP at all: a JSON refusal, then the connection is closed.
+        RawExchange r = exchange(port, {"HELLO THERE\r\n\r\n"}, 0);
+        EXPECT_EQ(r.received.rfind("HTTP/1.1 400", 0), 0u) << r.received;
+        EXPECT_NE(r.received.find("\"resultCode\":" + std::to_string(ResultCodes::BAD_FORMAT)),
+                  std::string::npos)
+            << r.received;
+        EXPECT_TRUE(r.closed);
+    }
+    {
+        // A client that asks leave to send its body gets it, then its answer.
+        RawExchange r = exchange(port,
+                                 {"POST /api/basic/zv/save HTTP/1.1\r\nHost: x\r\n"
+                                  "Content-Type: application/json\r\nExpect: 100-continue\r\n"
+                                  "Content-Length: " +
+                                      length + "\r\n\r\n",
+                                  save},
+                                 2);
+        EXPECT_EQ(r.received.rfind("HTTP/1.1 100 Continue\r\n", 0), 0u) << r.received;
+        EXPECT_NE(r.received.find("HTTP/1.1 200 OK"), std::string::npos) << r.received;
+        EXPECT_NE(r.received.find("\"uid\":\"raw-uid\""), std::string::npos);
+    }
+    {
+        // Requests sent back to back on one connection are answered in order, a save that
+        // waits for its write included.
+        const std::string start = "GET /api/basic/start/get HTTP/1.1\r\nHost: x\r\n\r\n";
+        RawExchange r = exchange(port,
+                                 {"POST /api/basic/zv/save HTTP/1.1\r\nHost: x\r\n"
+                                  "Content-Length: " +
+                                  length + "\r\n\r\n" + save + start + start},
+                                 3);
+        ASSERT_EQ(completeAnswers(r.received), 3u) << r.received;
+        auto first = r.received.find("\"uid\":\"raw-uid\"");
+        auto second = r.received.find("systemTime2");
+        EXPECT_NE(first, std::string::npos);
+        EXPECT_LT(first, second);
+    }
+    {
+        // HTTP/1.0 without keep-alive: one answer, then the server closes.
+        RawExchange r = exchange(port, {"GET /api/basic/start/get HTTP/1.0\r\n\r\n"}, 0);
+        EXPECT_EQ(r.received.rfind("HTTP/1.0 200 OK", 0), 0u) << r.received;
+        EXPECT_TRUE(r.closed);
+    }
+    {
+        // A declared body over the limit is refused before it is read.
+        RawExchange r = exchange(port,
+                                 {"POST /api/basic/zv/save HTTP/1.1\r\nHost: x\r\n"
+                                  "Content-Length: 10000000\r\n\r\n"},
+                                 1);
+        EXPECT_EQ(r.received.rfind("HTTP/1.1 413", 0), 0u) << r.received;
+    }
 }
 
 // Each of these needs a server of its own.

@@ -54,7 +54,7 @@ ServerProcess::ServerProcess(const std::string& extraSettings) {
     char tmpl[] = "/tmp/qm-server-test-XXXXXX";
     dataDir_ = mkdtemp(tmpl);
     std::ofstream s(fs::path(dataDir_) / "settings.json");
-    s << R"({"passwordOpsLimit": 1, "passwordMemLimit": 8192, "workerThreads": 16)"
+    s << R"({"passwordOpsLimit": 1, "passwordMemLimit": 8192, "workerThreads": 2)"
       << (extraSettings.empty() ? "" : ", " + extraSettings) << "}\n";
 }
 
