@@ -21,15 +21,25 @@ constexpr std::size_t kNickMaxChars = 24;
 }  // namespace
 
 Rankings::Rankings(Store& store, int rowsAround)
-    : store_(store), rowsAround_(rowsAround), writer_([this] { writerLoop(); }) {}
+    : store_(store),
+      rowsAround_(rowsAround),
+      answerer_([this] { answerLoop(); }),
+      writer_([this] { writerLoop(); }) {}
 
 Rankings::~Rankings() {
+    // The writer answers every save still waiting, then the answerer hands on the last.
     {
         std::lock_guard group(groupMutex_);
         stopping_ = true;
     }
     workReady_.notify_one();
     writer_.join();
+    {
+        std::lock_guard lock(answerMutex_);
+        answersStopping_ = true;
+    }
+    answersReady_.notify_one();
+    answerer_.join();
 }
 
 std::int64_t Rankings::weekOf(std::int64_t nowMicros) {
@@ -172,10 +182,33 @@ void Rankings::writerLoop() {
             for (Pending* p : batch) p->failure = std::current_exception();
             later.clear();
         }
+        {
+            std::lock_guard lock(answerMutex_);
+            for (Pending* p : batch)
+                if (std::find(later.begin(), later.end(), p) == later.end()) answered_.push_back(p);
+        }
+        if (answererIdle_.load(std::memory_order_acquire)) answersReady_.notify_one();
+        group.lock();
+        pending_.insert(pending_.begin(), later.begin(), later.end());
+    }
+}
+
+void Rankings::answerLoop() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    pthread_setname_np(pthread_self(), "qm-answers");
+    std::unique_lock lock(answerMutex_);
+    for (;;) {
+        answererIdle_.store(true, std::memory_order_release);
+        answersReady_.wait(lock, [this] { return answersStopping_ || !answered_.empty(); });
+        answererIdle_.store(false, std::memory_order_release);
+        if (answered_.empty()) return;  // stopping, and every answer handed on
+        std::vector<Pending*> batch;
+        batch.swap(answered_);
+        lock.unlock();
         for (Pending* p : batch) {
-            if (std::find(later.begin(), later.end(), p) != later.end()) continue;
-            // The records are built by whoever receives the answer, not here: the writer
-            // goes straight on to the next group.
+            // The records are built by whoever receives the answer, not here.
             std::shared_ptr<const Pending> done(p);
             auto answer = [done]() -> ResultData {
                 if (done->failure) std::rethrow_exception(done->failure);
@@ -187,8 +220,7 @@ void Rankings::writerLoop() {
                 // Handing on failed (out of memory): nothing more can reach that caller.
             }
         }
-        group.lock();
-        pending_.insert(pending_.begin(), later.begin(), later.end());
+        lock.lock();
     }
 }
 

@@ -139,6 +139,14 @@ class Rankings {
     std::vector<Pending*> pending_;
     bool writerIdle_ = false;
     bool stopping_ = false;
+    // Committed saves are handed on to their callers by a thread of their own: waking the
+    // connections' loops costs the writer nothing, and it goes straight on with the next group.
+    void answerLoop();
+    std::mutex answerMutex_;
+    std::condition_variable answersReady_;
+    std::vector<Pending*> answered_;
+    std::atomic<bool> answererIdle_{false};
+    bool answersStopping_ = false;
     std::vector<Entry> players_;  // by the store's record number
     TextArena nicks_;
     UidIndex uids_;  // uid -> record number, so no save or fetch reads the store first
@@ -146,7 +154,8 @@ class Rankings {
     RankIndex general_;
     RankIndex weekly_;
     std::int64_t week_ = 0;
-    std::thread writer_;  // last: starts once everything above is made
+    std::thread answerer_;  // last: these start once everything above is made
+    std::thread writer_;
 };
 
 }  // namespace qm::server

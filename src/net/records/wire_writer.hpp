@@ -2,6 +2,8 @@
 // Writes a record straight into JSON text, fields in declared order, compact: the same bytes
 // as toJsonText() without building a JSON tree first. A ranking answer is written many
 // thousand times a second, and the tree is what costs there.
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,13 +25,14 @@ void append(std::string& out, const T& value);
 struct FieldWriter {
     std::string* out;
     bool first = true;
-    template <class T>
-    void operator()(const char* name, const T& field) {
+    // Field names are literals: their length is known without counting.
+    template <std::size_t N, class T>
+    void operator()(const char (&name)[N], const T& field) {
         out->push_back(first ? '{' : ',');
         first = false;
         out->push_back('"');
-        out->append(name);
-        out->append("\":");
+        out->append(name, N - 1);
+        out->append("\":", 2);
         append(*out, field);
     }
 };
@@ -39,7 +42,9 @@ void append(std::string& out, const T& value) {
     if constexpr (std::is_same_v<T, bool>) {
         out.append(value ? "true" : "false");
     } else if constexpr (std::is_integral_v<T>) {
-        out.append(std::to_string(value));
+        char digits[24];
+        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out.append(digits, static_cast<std::size_t>(end - digits));
     } else if constexpr (std::is_floating_point_v<T>) {
         out.append(Json(static_cast<double>(value)).dump());
     } else if constexpr (std::is_same_v<T, std::string>) {
@@ -66,9 +71,13 @@ void append(std::string& out, const T& value) {
 
 template <class T>
 std::string writeJson(const T& value) {
+    // Records of one kind come out about as long each time: room for the longest this thread
+    // has written, so the text is not grown and copied again and again.
+    thread_local std::size_t room = 256;
     std::string out;
-    out.reserve(256);
+    out.reserve(room);
     wire_detail::append(out, value);
+    room = std::max(room, std::min<std::size_t>(out.size(), 64 * 1024));
     return out;
 }
 
