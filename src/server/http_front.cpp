@@ -11,6 +11,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -377,12 +378,19 @@ class HttpFront::Loops {
         p.acceptor->async_accept(target.io, [this, &p, &target](error_code ec, tcp::socket s) {
             if (ec == asio::error::operation_aborted || stopRequested_) return;
             if (ec) {
+                // Out of file descriptors, say: the same error would come straight back, so
+                // the next try waits a moment instead of spinning and filling the log.
                 ServerLog::warn(std::string("cannot accept a connection: ") + ec.message());
-            } else {
-                asio::post(target.io, [this, &p, &target, s = std::move(s)]() mutable {
-                    startSession(target, p.api, std::move(s));
+                auto pause = std::make_shared<asio::steady_timer>(p.acceptor->get_executor());
+                pause->expires_after(std::chrono::milliseconds(100));
+                pause->async_wait([this, &p, pause](error_code) {
+                    if (!stopRequested_) accept(p);
                 });
+                return;
             }
+            asio::post(target.io, [this, &p, &target, s = std::move(s)]() mutable {
+                startSession(target, p.api, std::move(s));
+            });
             accept(p);
         });
     }
