@@ -47,6 +47,11 @@ bool startsWith(const std::string& s, const char* prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
+// An answer that is already made, in the form a Respond takes.
+std::function<HttpReply()> made(HttpReply reply) {
+    return [reply = std::move(reply)]() mutable { return std::move(reply); };
+}
+
 }  // namespace
 
 std::int64_t GameService::systemClock() {
@@ -225,18 +230,16 @@ bool GameService::slow(Api api, const HttpRequest& req) {
 }
 
 void GameService::handle(Api api, HttpRequest req, Respond respond) {
-    auto now = [](HttpReply reply) {
-        return [reply = std::move(reply)]() mutable { return std::move(reply); };
-    };
     if (slow(api, req)) {
-        boost::asio::post(*slowWork_,
-                          [this, api, req = std::move(req), respond = std::move(respond),
-                           now]() mutable { respond(now(route(api, req))); });
+        boost::asio::post(
+            *slowWork_, [this, api, req = std::move(req), respond = std::move(respond)]() mutable {
+                respond(made(route(api, req)));
+            });
         return;
     }
     if (api == Api::Game && req.path == "/api/basic/zv/save" && req.method == "POST")
         return scoreSave(req, std::move(respond));
-    respond(now(route(api, req)));
+    respond(made(route(api, req)));
 }
 
 HttpReply GameService::handle(Api api, const HttpRequest& req) {
@@ -292,9 +295,7 @@ HttpReply GameService::rankingFetch(const std::string& uid) {
 }
 
 void GameService::scoreSave(const HttpRequest& req, Respond respond) {
-    auto answer = [&respond](HttpReply reply) {
-        respond([reply = std::move(reply)]() mutable { return std::move(reply); });
-    };
+    auto answer = [&respond](HttpReply reply) { respond(made(std::move(reply))); };
     auto refuse = [&answer](int code) {
         ResultData r;
         r.httpStatus = 400;

@@ -1,6 +1,5 @@
 #include "server/http_front.hpp"
 
-#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "net/records/result_codes.hpp"
+#include "server/background_thread.hpp"
 #include "server/server_log.hpp"
 
 namespace qm::server {
@@ -322,7 +322,7 @@ class HttpFront::Loops {
         std::vector<std::thread> threads;
         for (std::size_t i = 1; i < loops_.size(); ++i)
             threads.emplace_back([this, i] {
-                pthread_setname_np(pthread_self(), ("qm-loop-" + std::to_string(i)).c_str());
+                BackgroundThread::enter("qm-loop-" + std::to_string(i));
                 runLoop(*loops_[i]);
             });
         runLoop(*loops_.front());

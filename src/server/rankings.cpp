@@ -1,8 +1,5 @@
 #include "server/rankings.hpp"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <future>
 #include <mutex>
@@ -11,6 +8,7 @@
 #include <unordered_set>
 
 #include "net/records/result_codes.hpp"
+#include "server/background_thread.hpp"
 
 namespace qm::server {
 
@@ -159,11 +157,7 @@ ResultData Rankings::save(const ScoreItem& item, std::int64_t now) {
 }
 
 void Rankings::writerLoop() {
-    // Signals are for the server's own thread that waits for them.
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
-    pthread_setname_np(pthread_self(), "qm-writer");
+    BackgroundThread::enter("qm-writer");
     std::unique_lock group(groupMutex_);
     for (;;) {
         writerIdle_ = true;
@@ -194,10 +188,7 @@ void Rankings::writerLoop() {
 }
 
 void Rankings::answerLoop() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
-    pthread_setname_np(pthread_self(), "qm-answers");
+    BackgroundThread::enter("qm-answers");
     std::unique_lock lock(answerMutex_);
     for (;;) {
         answererIdle_.store(true, std::memory_order_release);

@@ -38,8 +38,8 @@ class Rankings {
     // throws what the write threw.
     using Answer = std::function<ResultData()>;
     // Applies a score save (uid, score and nickname already checked by the caller). done runs
-    // on the writer's thread once the save's group is committed, or has failed: it should
-    // only hand the answer on to the thread that sends it.
+    // on the rankings' own answering thread once the save's group is committed, or has
+    // failed: it should only hand the answer on to the thread that sends it.
     void save(ScoreItem item, std::int64_t now, std::function<void(Answer)> done);
     // The same, waiting for the answer: both boards around the player.
     ResultData save(const ScoreItem& item, std::int64_t now);

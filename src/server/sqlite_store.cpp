@@ -1,10 +1,10 @@
 #include "server/sqlite_store.hpp"
 
-#include <pthread.h>
-#include <signal.h>
 #include <sodium.h>
 
 #include <stdexcept>
+
+#include "server/background_thread.hpp"
 
 namespace qm::server {
 
@@ -185,11 +185,7 @@ constexpr int kCatchUpPasses = 8;
 }  // namespace
 
 void SqliteStore::checkpointLoop(std::string path) {
-    // Signals are for the server's own thread that waits for them.
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
-    pthread_setname_np(pthread_self(), "qm-checkpoint");
+    BackgroundThread::enter("qm-checkpoint");
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
