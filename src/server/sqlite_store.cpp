@@ -2,9 +2,12 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "server/background_thread.hpp"
+#include "server/server_log.hpp"
 
 namespace qm::server {
 
@@ -174,6 +177,13 @@ SqliteStore::SqliteStore(const std::string& path) {
     // Only nicknames are looked up here now (the rankings find uids in memory).
     sqlite3_exec(readDb_, "PRAGMA cache_size=-2048", nullptr, nullptr, nullptr);
     checkpointer_ = std::thread([this, path] { checkpointLoop(path); });
+    try {
+        openJournal(path);
+    } catch (...) {
+        stopCheckpointer();
+        closeConnections();
+        throw;
+    }
 }
 
 namespace {
@@ -227,16 +237,160 @@ void SqliteStore::checkpointLoop(std::string path) {
 }
 
 SqliteStore::~SqliteStore() {
+    if (folder_.joinable()) {
+        {
+            std::lock_guard lock(journalMutex_);
+            foldStopping_ = true;
+        }
+        foldWake_.notify_all();
+        folder_.join();
+        // What is left goes into the table now, so a store closed in order leaves no journal.
+        try {
+            foldNow();
+            std::lock_guard lock(journalMutex_);
+            journal_->finish();
+        } catch (const std::exception& e) {
+            ServerLog::warn(std::string("scores left in the journal for the next start: ") +
+                            e.what());
+        }
+    }
+    stopCheckpointer();
+    closeConnections();
+}
+
+void SqliteStore::stopCheckpointer() {
     {
         std::lock_guard lock(checkpointMutex_);
         stopping_ = true;
     }
     checkpointWake_.notify_all();
     if (checkpointer_.joinable()) checkpointer_.join();
+}
+
+void SqliteStore::closeConnections() {
     for (auto& [sql, s] : statements_) sqlite3_finalize(s);
     for (auto& [sql, s] : readStatements_) sqlite3_finalize(s);
+    statements_.clear();
+    readStatements_.clear();
     if (readDb_) sqlite3_close(readDb_);
     if (db_) sqlite3_close(db_);
+    readDb_ = db_ = nullptr;
+}
+
+void SqliteStore::openJournal(const std::string& path) {
+    auto journal = std::make_unique<ScoreJournal>(path + "-scores");
+    if (!journal->claim()) return;  // the server has it: this process writes the table itself
+    // Rows the last process saved but did not fold, the last of each player winning.
+    std::unordered_map<std::int64_t, RankedPlayer> left;
+    journal->replay([&left](const RankedPlayer& r) { left[r.id] = r; },
+                    [](const std::string& why) { ServerLog::warn(why); });
+    if (!left.empty()) {
+        std::vector<const RankedPlayer*> rows;
+        rows.reserve(left.size());
+        for (const auto& [id, r] : left) rows.push_back(&r);
+        foldRows(std::move(rows));
+        ServerLog::info("score journal: " + std::to_string(left.size()) +
+                        " players saved before the last stop folded into the store");
+    }
+    journal->dropLeftovers();
+    {
+        std::lock_guard lock(mutex_);
+        Query q(*this, "SELECT COALESCE(MAX(id), 0) + 1 FROM players");
+        nextPlayerId_ = q.step() ? q.i(0) : 1;
+    }
+    journal->start();
+    journal_ = std::move(journal);
+    folder_ = std::thread([this] { foldLoop(); });
+}
+
+namespace {
+// How often the saves of the last moment are folded into the table, and how many rows one
+// commit takes, so other writes of the store wait for a short commit at most.
+constexpr auto kFoldEvery = std::chrono::milliseconds(250);
+constexpr std::size_t kFoldChunk = 2048;
+}  // namespace
+
+void SqliteStore::foldLoop() {
+    BackgroundThread::enter("qm-fold");
+    std::string lastProblem;
+    std::unique_lock lock(journalMutex_);
+    while (!foldStopping_) {
+        foldWake_.wait_for(lock, kFoldEvery);
+        if (foldStopping_) break;
+        lock.unlock();
+        try {
+            foldOnce();
+            lastProblem.clear();
+        } catch (const std::exception& e) {
+            // A full disk, say: the rows stay in the journal and in memory, and the fold is
+            // tried again; said once, not four times a second.
+            if (lastProblem != e.what()) ServerLog::warn(std::string("score fold: ") + e.what());
+            lastProblem = e.what();
+        }
+        lock.lock();
+    }
+}
+
+void SqliteStore::foldNow() {
+    if (!journal_) return;
+    while (foldOnce()) {
+    }
+}
+
+bool SqliteStore::foldOnce() {
+    std::lock_guard one(foldMutex_);
+    std::vector<const RankedPlayer*> rows;
+    {
+        std::lock_guard lock(journalMutex_);
+        // A fold that failed is finished first; only then are newer rows taken.
+        if (folding_.rows.empty()) {
+            if (pending_.rows.empty()) return false;
+            foldingSegments_.push_back(journal_->rotate());
+            folding_ = std::move(pending_);
+            pending_ = Unfolded{};
+        }
+        // folding_ changes nowhere else until it is cleared below, so the rows stay put.
+        rows.reserve(folding_.rows.size());
+        for (const auto& [id, r] : folding_.rows) rows.push_back(&r);
+    }
+    foldRows(std::move(rows));
+    std::vector<std::uint64_t> folded;
+    {
+        std::lock_guard lock(journalMutex_);
+        folding_ = Unfolded{};
+        folded.swap(foldingSegments_);
+        for (std::uint64_t segment : folded) journal_->drop(segment);
+    }
+    return true;
+}
+
+void SqliteStore::foldRows(std::vector<const RankedPlayer*> rows) {
+    // In record-number order, so neighbours share their pages.
+    std::sort(rows.begin(), rows.end(),
+              [](const RankedPlayer* a, const RankedPlayer* b) { return a->id < b->id; });
+    for (std::size_t first = 0; first < rows.size(); first += kFoldChunk) {
+        std::lock_guard lock(mutex_);
+        Transaction t(db_);
+        const std::size_t end = std::min(rows.size(), first + kFoldChunk);
+        for (std::size_t i = first; i < end; ++i)
+            if (!updatePlayerLocked(*rows[i])) insertPlayerLocked(*rows[i]);
+        t.commit();
+    }
+}
+
+const RankedPlayer* SqliteStore::unfoldedLocked(std::int64_t id) const {
+    if (auto it = pending_.rows.find(id); it != pending_.rows.end()) return &it->second;
+    if (auto it = folding_.rows.find(id); it != folding_.rows.end()) return &it->second;
+    return nullptr;
+}
+
+std::int64_t SqliteStore::knownUidLocked(const std::string& uid) {
+    for (const Unfolded* u : {&pending_, &folding_})
+        if (auto it = u->newUids.find(uid); it != u->newUids.end()) return it->second;
+    std::lock_guard lock(readMutex_);
+    Query q(*this, "SELECT id FROM players WHERE uid = ?", true);
+    q.bind(uid);
+    return q.step() ? q.i(0) : 0;
 }
 
 void SqliteStore::exec(const char* sql) {
@@ -522,26 +676,58 @@ RankedPlayer readPlayer(const SqliteStore::Query& q) {
 }  // namespace
 
 std::int64_t SqliteStore::nickOwner(const std::string& nick) {
+    const std::string key = nickKey(nick);
+    std::lock_guard journal(journalMutex_);
+    // A player holds the name when the newest row of theirs has it: a row not yet folded
+    // outranks the table, whether it took the name or gave it up.
+    auto holds = [&](std::int64_t id) {
+        const RankedPlayer* r = unfoldedLocked(id);
+        return r == nullptr || nickKey(r->nick) == key;
+    };
+    for (const Unfolded* u : {&pending_, &folding_})
+        if (auto it = u->nicks.find(key); it != u->nicks.end() && holds(it->second))
+            return it->second;
     std::lock_guard lock(readMutex_);
-    Query q(*this, "SELECT id FROM players WHERE nick_key = ? LIMIT 1", true);
-    q.bind(nickKey(nick));
-    return q.step() ? q.i(0) : 0;
+    Query q(*this, "SELECT id FROM players WHERE nick_key = ?", true);
+    q.bind(key);
+    while (q.step())
+        if (holds(q.i(0))) return q.i(0);
+    return 0;
 }
 
 void SqliteStore::forEachPlayer(const std::function<void(const RankedPlayer&)>& f) {
+    std::lock_guard journal(journalMutex_);
     std::lock_guard lock(mutex_);
     static const std::string sql = std::string("SELECT ") + kPlayerColumns + " FROM players";
     Query q(*this, sql.c_str());
-    while (q.step()) f(readPlayer(q));
+    std::unordered_set<std::int64_t> inTable;  // of the players below, those folded already
+    while (q.step()) {
+        const RankedPlayer* newer = unfoldedLocked(q.i(0));
+        if (newer) inTable.insert(newer->id);
+        f(newer ? *newer : readPlayer(q));
+    }
+    // Players not in the table yet, each once, in the order they came.
+    std::vector<const RankedPlayer*> fresh;
+    for (const Unfolded* u : {&pending_, &folding_})
+        for (const auto& [uid, id] : u->newUids)
+            if (inTable.count(id) == 0) fresh.push_back(unfoldedLocked(id));
+    std::sort(fresh.begin(), fresh.end(),
+              [](const RankedPlayer* a, const RankedPlayer* b) { return a->id < b->id; });
+    for (const RankedPlayer* r : fresh) f(*r);
 }
 
 std::optional<RankedPlayer> SqliteStore::findPlayer(const std::string& uid) {
+    std::lock_guard journal(journalMutex_);
+    for (const Unfolded* u : {&pending_, &folding_})
+        if (auto it = u->newUids.find(uid); it != u->newUids.end())
+            return *unfoldedLocked(it->second);
     std::lock_guard lock(mutex_);
     static const std::string sql =
         std::string("SELECT ") + kPlayerColumns + " FROM players WHERE uid = ?";
     Query q(*this, sql.c_str());
     q.bind(uid);
     if (!q.step()) return std::nullopt;
+    if (const RankedPlayer* newer = unfoldedLocked(q.i(0))) return *newer;
     return readPlayer(q);
 }
 
@@ -596,13 +782,54 @@ bool SqliteStore::updatePlayerLocked(const RankedPlayer& p) {
     return true;
 }
 
+void SqliteStore::insertPlayerLocked(const RankedPlayer& p) {
+    Query q(*this,
+            "INSERT INTO players (id, uid, nick, nick_key, score, reached_at, week, week_points, "
+            "week_base, week_reached_at, saved_level, level, appver, diamond, screen) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    q.bind(p.id).bind(p.uid).bind(p.nick).bind(nickKey(p.nick)).bind(p.score);
+    q.bind(p.reachedAt).bind(p.week).bind(p.weekPoints).bind(p.weekBase).bind(p.weekReachedAt);
+    q.bind(p.savedLevel).bind(p.level).bind(p.appver).bind(p.diamond).bind(p.screen);
+    q.step();
+}
+
 void SqliteStore::savePlayers(std::vector<RankedPlayer>& players) {
-    // The rankings gather the saves that arrive together into one call: one commit for all.
-    std::lock_guard lock(mutex_);
-    Transaction t(db_);
-    for (RankedPlayer& p : players)
-        if (p.id <= 0 || !updatePlayerLocked(p)) upsertPlayerLocked(p);
-    t.commit();
+    // The rankings gather the saves that arrive together into one call: one write for all.
+    if (!journal_) {
+        // Another process holds the journal: straight into the table, in one commit.
+        std::lock_guard lock(mutex_);
+        Transaction t(db_);
+        for (RankedPlayer& p : players)
+            if (p.id <= 0 || !updatePlayerLocked(p)) upsertPlayerLocked(p);
+        t.commit();
+        return;
+    }
+    std::lock_guard journal(journalMutex_);
+    // New players get their record numbers here; a uid twice in one call gets one.
+    const std::int64_t firstNew = nextPlayerId_;
+    std::unordered_map<std::string, std::int64_t> fresh;
+    for (RankedPlayer& p : players) {
+        if (p.id > 0) continue;
+        if (auto it = fresh.find(p.uid); it != fresh.end()) {
+            p.id = it->second;
+        } else if ((p.id = knownUidLocked(p.uid)) == 0) {
+            p.id = nextPlayerId_++;
+            fresh.emplace(p.uid, p.id);
+        }
+    }
+    try {
+        journal_->append(players);
+    } catch (...) {
+        for (RankedPlayer& p : players)
+            if (fresh.count(p.uid) != 0) p.id = 0;
+        nextPlayerId_ = firstNew;
+        throw;
+    }
+    for (const RankedPlayer& p : players) {
+        pending_.rows.insert_or_assign(p.id, p);
+        if (!p.nick.empty()) pending_.nicks.insert_or_assign(nickKey(p.nick), p.id);
+    }
+    for (auto& [uid, id] : fresh) pending_.newUids.emplace(uid, id);
 }
 
 std::int64_t SqliteStore::postMessage(const Message& m) {
@@ -763,6 +990,13 @@ StoreStats SqliteStore::stats() {
     };
     s.accounts = count("SELECT COUNT(*) FROM accounts");
     s.players = count("SELECT COUNT(*) FROM players");
+    {
+        // New players whose first save is not folded yet (only this process can know them).
+        std::unique_lock journal(journalMutex_, std::try_to_lock);
+        if (journal.owns_lock())
+            s.players +=
+                static_cast<std::int64_t>(pending_.newUids.size() + folding_.newUids.size());
+    }
     s.messages = count("SELECT COUNT(*) FROM messages");
     s.articles = count("SELECT COUNT(*) FROM articles");
     s.comments = count("SELECT COUNT(*) FROM comments");

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/score_journal.hpp"
 #include "server/store.hpp"
 
 namespace qm::server {
@@ -19,6 +20,12 @@ namespace qm::server {
 // (PRAGMA user_version) and is brought up to date on open. Every statement is prepared once
 // with bound parameters; one connection serves the process, guarded by a mutex, and other
 // processes (the operator commands) may use the file at the same time.
+//
+// Score saves are appended to a journal beside the file (see ScoreJournal) and folded into
+// the players table by a thread of the store; until a row is folded, every lookup of this
+// store finds it. The process that opens the store first owns the journal; another one (an
+// operator command while the server runs) reads the table as last folded, a fraction of a
+// second behind.
 class SqliteStore : public Store {
   public:
     // Throws std::runtime_error with a readable reason when the file cannot be used.
@@ -71,6 +78,9 @@ class SqliteStore : public Store {
     StoreStats stats() override;
     std::int64_t changeCounter() override;
 
+    // Folds every row saved so far into the players table (the destructor does the same).
+    void foldNow();
+
     class Query;
 
   private:
@@ -82,9 +92,37 @@ class SqliteStore : public Store {
                               std::int64_t now);
 
     void checkpointLoop(std::string path);
+    void stopCheckpointer();
+    void closeConnections();
     void upsertPlayerLocked(RankedPlayer& player);
     // False when no row has that record number and uid.
     bool updatePlayerLocked(const RankedPlayer& player);
+    void insertPlayerLocked(const RankedPlayer& player);  // with its record number
+
+    // Rows saved but not yet in the players table: by record number, the new players' uids,
+    // and the record number last given each nickname (by its key).
+    struct Unfolded {
+        std::unordered_map<std::int64_t, RankedPlayer> rows;
+        std::unordered_map<std::string, std::int64_t> newUids;
+        std::unordered_map<std::string, std::int64_t> nicks;
+    };
+    void openJournal(const std::string& path);
+    void foldLoop();
+    bool foldOnce();  // false when there was nothing to fold
+    void foldRows(std::vector<const RankedPlayer*> rows);
+    const RankedPlayer* unfoldedLocked(std::int64_t id) const;
+    std::int64_t knownUidLocked(const std::string& uid);
+
+    std::unique_ptr<ScoreJournal> journal_;  // null when another process holds it
+    std::mutex journalMutex_;                // the journal, pending_, folding_
+    Unfolded pending_;                       // appended since the fold began
+    Unfolded folding_;                       // being folded now
+    std::vector<std::uint64_t> foldingSegments_;
+    std::int64_t nextPlayerId_ = 1;
+    std::mutex foldMutex_;  // one fold at a time
+    std::condition_variable foldWake_;
+    bool foldStopping_ = false;
+    std::thread folder_;
 
     sqlite3* db_ = nullptr;
     std::mutex mutex_;

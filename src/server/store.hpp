@@ -103,9 +103,9 @@ class Store {
 
     // Rankings.
     virtual void forEachPlayer(const std::function<void(const RankedPlayer&)>& f) = 0;
-    // Inserts or replaces each row by uid, all in one transaction: every row is written or
-    // none is (then it throws). A row's id, when set, is the record number its uid was last
-    // saved under (a hint; a wrong one is corrected). Sets each row's id.
+    // Inserts or replaces each row by uid, all at once: every row is written or none is (then
+    // it throws). A row's id, when set, is the record number the store gave its uid; a new
+    // player's row comes without one and gets it here.
     virtual void savePlayers(std::vector<RankedPlayer>& players) = 0;
     virtual std::optional<RankedPlayer> findPlayer(const std::string& uid) = 0;
     // The record number of the player holding a nickname (compared lower-cased), or 0.
