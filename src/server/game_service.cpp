@@ -318,15 +318,15 @@ void GameService::scoreSave(const HttpRequest& req, Respond respond) {
         }
         return;
     }
-    // Answered once the save is committed, from the writer's thread; the records are built
-    // by whoever sends the answer.
+    // Answered once the save is committed, from the writer's thread; the text is written by
+    // whoever sends the answer.
     rankings_.save(
         std::move(item), clock_(),
         [respond = std::move(respond), method = req.method,
          path = req.path](Rankings::Answer ready) {
             respond([ready = std::move(ready), method, path]() -> HttpReply {
                 try {
-                    return {200, "application/json", writeJson(ready())};
+                    return {200, "application/json", ready.text()};
                 } catch (...) {
                     return failed(HttpRequest{method, path, {}, {}}, std::current_exception());
                 }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "net/records/result_codes.hpp"
+#include "net/records/wire_writer.hpp"
 #include "server/background_thread.hpp"
 
 namespace qm::server {
@@ -153,7 +154,17 @@ ResultData Rankings::save(const ScoreItem& item, std::int64_t now) {
     std::promise<Answer> answer;
     auto ready = answer.get_future();
     save(item, now, [&answer](Answer a) { answer.set_value(std::move(a)); });
-    return ready.get()();
+    return ready.get().record();
+}
+
+std::string Rankings::Answer::text() const {
+    if (p_->failure) std::rethrow_exception(p_->failure);
+    return toText(p_->answer, p_->item.uid);
+}
+
+ResultData Rankings::Answer::record() const {
+    if (p_->failure) std::rethrow_exception(p_->failure);
+    return toAnswer(p_->answer, p_->item.uid);
 }
 
 void Rankings::writerLoop() {
@@ -201,12 +212,8 @@ void Rankings::answerLoop() {
         for (Pending* p : batch) {
             // The records are built by whoever receives the answer, not here.
             std::shared_ptr<const Pending> done(p);
-            auto answer = [done]() -> ResultData {
-                if (done->failure) std::rethrow_exception(done->failure);
-                return toAnswer(done->answer, done->item.uid);
-            };
             try {
-                done->done(std::move(answer));
+                done->done(Answer(done));
             } catch (...) {
                 // Handing on failed (out of memory): nothing more can reach that caller.
             }
@@ -349,9 +356,11 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
     // Places and rows are taken here, in the one hold; each caller turns its sketch into
     // records after its wake-up, without holding anything. The leaders are the same for the
     // whole group: walked once.
-    const std::shared_ptr<const Leaders> top = leadersNow();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        taken[i]->answer = sketch(static_cast<std::uint32_t>(rows[i].id), top);
+    std::vector<std::uint32_t> selves;
+    selves.reserve(rows.size());
+    for (const RankedPlayer& row : rows) selves.push_back(static_cast<std::uint32_t>(row.id));
+    std::vector<Sketch> answers = sketches(selves, leadersNow());
+    for (std::size_t i = 0; i < rows.size(); ++i) taken[i]->answer = std::move(answers[i]);
     return later;
 }
 
@@ -406,49 +415,89 @@ std::shared_ptr<const Rankings::Leaders> Rankings::leadersNow() const {
     auto top = std::make_shared<Leaders>();
     top->general = leaders(general_, false);
     top->weekly = leaders(weekly_, true);
+    top->generalText = writeJson(top->general);
+    top->weeklyText = writeJson(top->weekly);
     return top;
 }
 
 Rankings::Sketch Rankings::sketch(std::uint32_t self, std::shared_ptr<const Leaders> top) const {
-    Sketch s;
-    s.self = self;
-    s.leaders = std::move(top);
-    s.rows.reserve(2 * static_cast<std::size_t>(2 * std::max(rowsAround_, 0) + 1));
-    if (self != 0) {
-        const std::string_view nick = nicks_.view(players_[self].nick);
-        s.nicks.reserve(nick.size() + 16 * s.rows.capacity());
-        s.nicks.append(nick);
-        s.nickLength = static_cast<std::uint32_t>(nick.size());
-        s.score = players_[self].score;
-    }
-    sketchBoard(general_, false, s, s.general);
-    sketchBoard(weekly_, true, s, s.weekly);
-    return s;
+    std::vector<Sketch> one = sketches({self}, std::move(top));
+    return std::move(one.front());
 }
 
-void Rankings::sketchBoard(const RankIndex& index, bool weekly, Sketch& out,
-                           Sketch::Board& board) const {
-    const std::uint32_t self = out.self;
-    if (self == 0 || (weekly && players_[self].week != week_)) return;
-    board.rank = index.rankOf(weekly ? weeklyKey(self) : generalKey(self));
-    if (board.rank <= 10) return;
-    board.firstRow = static_cast<std::uint32_t>(out.rows.size());
-    const std::int32_t first = std::max(11, board.rank - rowsAround_);
-    index.forRange(first, board.rank + rowsAround_ - first + 1,
-                   [&](std::int32_t r, const RankIndex::Key& k) {
-                       const Entry& e = players_[k.player];
-                       const std::string_view nick = nicks_.view(e.nick);
-                       Sketch::Row row;
-                       row.rank = r;
-                       row.player = k.player;
-                       row.score = weekly ? e.weekPoints : e.score;
-                       row.savedLevel = e.savedLevel;
-                       row.nickAt = static_cast<std::uint32_t>(out.nicks.size());
-                       row.nickLength = static_cast<std::uint32_t>(nick.size());
-                       out.nicks.append(nick);
-                       out.rows.push_back(row);
-                   });
-    board.rowCount = static_cast<std::uint32_t>(out.rows.size()) - board.firstRow;
+std::vector<Rankings::Sketch> Rankings::sketches(const std::vector<std::uint32_t>& selves,
+                                                 const std::shared_ptr<const Leaders>& top) const {
+    // The rows' players and their nicknames lie all over memory. Every row of every sketch is
+    // found on the boards first, then each player and each nickname is asked of the memory
+    // before any of them is read, so the waits for them overlap instead of adding up.
+    struct Span {
+        const RankIndex* index = nullptr;
+        bool weekly = false;
+        std::uint32_t firstKey = 0;
+        std::uint32_t keyCount = 0;
+        std::int32_t firstRank = 0;
+    };
+    const std::size_t perBoard = 2 * static_cast<std::size_t>(std::max(rowsAround_, 0)) + 1;
+    std::vector<Sketch> out(selves.size());
+    std::vector<Span> spans(2 * selves.size());
+    std::vector<RankIndex::Key> keys;
+    keys.reserve(spans.size() * perBoard);
+    for (std::size_t i = 0; i < selves.size(); ++i) {
+        Sketch& s = out[i];
+        s.self = selves[i];
+        s.leaders = top;
+        if (s.self == 0) continue;
+        for (int b = 0; b < 2; ++b) {
+            const bool weekly = b == 1;
+            if (weekly && players_[s.self].week != week_) continue;
+            const RankIndex& index = weekly ? weekly_ : general_;
+            Sketch::Board& board = weekly ? s.weekly : s.general;
+            board.rank = index.rankOf(weekly ? weeklyKey(s.self) : generalKey(s.self));
+            if (board.rank <= 10) continue;
+            Span& span = spans[2 * i + static_cast<std::size_t>(b)];
+            span.index = &index;
+            span.weekly = weekly;
+            span.firstRank = std::max(11, board.rank - rowsAround_);
+            span.firstKey = static_cast<std::uint32_t>(keys.size());
+            index.forRange(span.firstRank, board.rank + rowsAround_ - span.firstRank + 1,
+                           [&](std::int32_t, const RankIndex::Key& k) { keys.push_back(k); });
+            span.keyCount = static_cast<std::uint32_t>(keys.size()) - span.firstKey;
+        }
+    }
+    for (const RankIndex::Key& k : keys) __builtin_prefetch(&players_[k.player]);
+    for (const RankIndex::Key& k : keys) nicks_.prefetch(players_[k.player].nick);
+
+    for (std::size_t i = 0; i < selves.size(); ++i) {
+        Sketch& s = out[i];
+        if (s.self == 0) continue;
+        const std::string_view nick = nicks_.view(players_[s.self].nick);
+        s.rows.reserve(2 * perBoard);
+        s.nicks.reserve(nick.size() + 16 * 2 * perBoard);
+        s.nicks.append(nick);
+        s.nickLength = static_cast<std::uint32_t>(nick.size());
+        s.score = players_[s.self].score;
+        for (int b = 0; b < 2; ++b) {
+            const Span& span = spans[2 * i + static_cast<std::size_t>(b)];
+            if (span.index == nullptr) continue;
+            Sketch::Board& board = span.weekly ? s.weekly : s.general;
+            board.firstRow = static_cast<std::uint32_t>(s.rows.size());
+            for (std::uint32_t j = 0; j < span.keyCount; ++j) {
+                const RankIndex::Key& k = keys[span.firstKey + j];
+                const Entry& e = players_[k.player];
+                const std::string_view rowNick = nicks_.view(e.nick);
+                Sketch::Row& row = s.rows.emplace_back();
+                row.rank = span.firstRank + static_cast<std::int32_t>(j);
+                row.player = k.player;
+                row.score = span.weekly ? e.weekPoints : e.score;
+                row.savedLevel = e.savedLevel;
+                row.nickAt = static_cast<std::uint32_t>(s.nicks.size());
+                row.nickLength = static_cast<std::uint32_t>(rowNick.size());
+                s.nicks.append(rowNick);
+            }
+            board.rowCount = span.keyCount;
+        }
+    }
+    return out;
 }
 
 ResultData Rankings::toAnswer(const Sketch& s, const std::string& uid) {
@@ -485,6 +534,86 @@ ResultData Rankings::toAnswer(const Sketch& s, const std::string& uid) {
         r.score = s.score;
     }
     return r;
+}
+
+namespace {
+
+void appendNumber(std::string& out, std::int64_t n) {
+    wire_detail::append(out, n);
+}
+
+// One row of a list, with the fields a ScoreItem of the boards has set and the rest at their
+// defaults, in the record's order.
+void appendRow(std::string& out, std::int32_t rank, std::int64_t id, std::string_view uid,
+               std::string_view nick, std::int32_t score, std::int32_t savedLevel) {
+    out.append("{\"rank\":");
+    appendNumber(out, rank);
+    out.append(",\"id\":");
+    appendNumber(out, id);
+    out.append(",\"uid\":");
+    wire_detail::appendEscaped(out, uid);
+    out.append(",\"nick\":");
+    wire_detail::appendEscaped(out, nick);
+    out.append(",\"nickn\":\"\",\"score\":");
+    appendNumber(out, score);
+    out.append(",\"lastScore\":0,\"httpStatus\":0,\"resultCode\":0,\"savedLevel\":");
+    appendNumber(out, savedLevel);
+    out.append(",\"level\":\"\",\"appver\":\"\",\"diamond\":\"\",\"screen\":\"\"}");
+}
+
+}  // namespace
+
+std::string Rankings::toText(const Sketch& s, const std::string& uid) {
+    // Answers come out about as long each time: room for the longest this thread has written.
+    thread_local std::size_t room = 8192;
+    std::string out;
+    out.reserve(room);
+    auto board = [&](const std::vector<ScoreItem>& top, const std::string& topText,
+                     const Sketch::Board& b) {
+        out.append("{\"top10\":");
+        const bool selfOnTop = s.self != 0 && std::any_of(top.begin(), top.end(), [&](auto& it) {
+                                   return it.id == s.self;
+                               });
+        if (!selfOnTop) {
+            out.append(topText);
+        } else {
+            out.push_back('[');
+            for (const ScoreItem& it : top) {
+                if (&it != &top.front()) out.push_back(',');
+                appendRow(out, it.rank, it.id, it.id == s.self ? std::string_view(uid) : "",
+                          it.nick, it.score, it.savedLevel);
+            }
+            out.push_back(']');
+        }
+        out.append(",\"rest\":[");
+        for (std::uint32_t i = b.firstRow; i < b.firstRow + b.rowCount; ++i) {
+            const Sketch::Row& row = s.rows[i];
+            if (i != b.firstRow) out.push_back(',');
+            appendRow(out, row.rank, row.player,
+                      row.player == s.self ? std::string_view(uid) : std::string_view(),
+                      std::string_view(s.nicks).substr(row.nickAt, row.nickLength), row.score,
+                      row.savedLevel);
+        }
+        out.append("],\"rank\":");
+        appendNumber(out, b.rank);
+        out.append(",\"httpStatus\":200,\"resultCode\":");
+        appendNumber(out, ResultCodes::SUCCESS);
+        out.append(",\"iosres\":false}");
+    };
+    out.append("{\"weekly\":");
+    board(s.leaders->weekly, s.leaders->weeklyText, s.weekly);
+    out.append(",\"general\":");
+    board(s.leaders->general, s.leaders->generalText, s.general);
+    out.append(",\"httpStatus\":200,\"resultCode\":");
+    appendNumber(out, ResultCodes::SUCCESS);
+    out.append(",\"nick\":");
+    wire_detail::appendEscaped(
+        out, s.self != 0 ? std::string_view(s.nicks).substr(0, s.nickLength) : std::string_view());
+    out.append(",\"score\":");
+    appendNumber(out, s.self != 0 ? s.score : 0);
+    out.push_back('}');
+    room = std::max(room, std::min<std::size_t>(out.size(), 64 * 1024));
+    return out;
 }
 
 }  // namespace qm::server

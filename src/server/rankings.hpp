@@ -25,6 +25,8 @@ namespace qm::server {
 // store; rebuilt from the store when the server starts. The weekly board counts the points
 // gained since Monday 00:00 UTC of the current ISO week.
 class Rankings {
+    struct Pending;
+
   public:
     Rankings(Store& store, int rowsAround);
     ~Rankings();
@@ -34,9 +36,20 @@ class Rankings {
     // Reads every player from the store; now in microseconds since 1970 (UTC).
     void load(std::int64_t now);
 
-    // The answer to a committed save: builds the records on the thread that calls it, or
-    // throws what the write threw.
-    using Answer = std::function<ResultData()>;
+    // The answer to a committed save, made on the thread that asks for it; each form throws
+    // what the write threw.
+    class Answer {
+      public:
+        // The JSON text the game gets: the same bytes as writeJson(record()), written
+        // straight from the boards' sketch.
+        std::string text() const;
+        ResultData record() const;
+
+      private:
+        friend class Rankings;
+        explicit Answer(std::shared_ptr<const Pending> p) : p_(std::move(p)) {}
+        std::shared_ptr<const Pending> p_;
+    };
     // Applies a score save (uid, score and nickname already checked by the caller). done runs
     // on the rankings' own answering thread once the save's group is committed, or has
     // failed: it should only hand the answer on to the thread that sends it.
@@ -83,6 +96,9 @@ class Rankings {
     struct Leaders {
         std::vector<ScoreItem> general;
         std::vector<ScoreItem> weekly;
+        // Their JSON lists, written once for every answer that shares them.
+        std::string generalText;
+        std::string weeklyText;
     };
     struct Sketch {
         struct Row {
@@ -109,8 +125,10 @@ class Rankings {
     };
     std::shared_ptr<const Leaders> leadersNow() const;
     Sketch sketch(std::uint32_t self, std::shared_ptr<const Leaders> top) const;
-    void sketchBoard(const RankIndex& index, bool weekly, Sketch& out, Sketch::Board& board) const;
+    std::vector<Sketch> sketches(const std::vector<std::uint32_t>& selves,
+                                 const std::shared_ptr<const Leaders>& top) const;
     static ResultData toAnswer(const Sketch& s, const std::string& uid);
+    static std::string toText(const Sketch& s, const std::string& uid);
     Entry& slot(std::int64_t id);
     std::uint32_t known(std::string_view uid) const;  // a present player's number, or 0
 

@@ -20,6 +20,10 @@ class TextArena {
     // Throws std::length_error for a text over kMaxText bytes or a full arena (4 GiB).
     Ref add(std::string_view text);
     std::string_view view(Ref ref) const;
+    // Asks the memory for a text that will be read soon.
+    void prefetch(Ref ref) const {
+        if (ref != 0) __builtin_prefetch(blocks_[ref / kBlock].get() + ref % kBlock);
+    }
     // Bytes taken, including the blocks' unused tails.
     std::size_t capacity() const { return blocks_.size() * kBlock; }
     void clear();

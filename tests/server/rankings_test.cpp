@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -158,6 +159,36 @@ TEST_F(RankingsTest, RestHoldsTheRowsAroundThePlayerBelowTheTopTen) {
     EXPECT_EQ(saved.general.rest.size(), 11u);
     for (const auto& row : rankings_->fetch("stranger", now_).general.top10)
         EXPECT_TRUE(row.uid.empty());
+}
+
+TEST_F(RankingsTest, AnAnswersTextIsTheJsonOfItsRecord) {
+    // Nicknames that need escaping, a uid that does too, players on the top ten and below it,
+    // one whose weekly board is empty (saved last week) and one the server sees first.
+    now_ = at(2026, 12, 16);
+    save("lastweek", 5, "Old \"timer\"");
+    now_ = at(2026, 12, 23);
+    for (int i = 1; i <= 25; ++i)
+        save("p" + std::to_string(i), 100 * i, i % 4 == 0 ? "Ünï\\cø∂e" + std::to_string(i) : "");
+    struct Case {
+        const char* uid;
+        int score;
+        const char* nickn;
+    };
+    for (const Case& c :
+         {Case{"p25", 2600, ""}, Case{"p3", 301, "Tab\tname"}, Case{"lastweek", 5, ""},
+          Case{"new\"uid\\", 0, ""}, Case{"p12", 1250, "Zoë"}}) {
+        SCOPED_TRACE(c.uid);
+        ScoreItem item;
+        item.uid = c.uid;
+        item.score = c.score;
+        item.nickn = c.nickn;
+        std::promise<Rankings::Answer> promised;
+        auto answer = promised.get_future();
+        now_ += 1000;
+        rankings_->save(item, now_, [&](Rankings::Answer a) { promised.set_value(std::move(a)); });
+        const Rankings::Answer a = answer.get();
+        EXPECT_EQ(a.text(), toJsonText(a.record()));
+    }
 }
 
 TEST_F(RankingsTest, NicknamesStayUnique) {
