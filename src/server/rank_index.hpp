@@ -1,13 +1,22 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace qm::server {
 
-// One ranking board in memory: an order-statistic tree, so a place, the n-th row and an
-// update each cost O(log n). Higher scores first; of equal scores, who reached it first.
+// One ranking board in memory. Higher scores first; of equal scores, who reached it first;
+// then the lower player number.
+//
+// The keys lie sorted in contiguous blocks of at most kBlockMax keys, and a Fenwick tree over
+// the block sizes counts the keys before any block. Finding a key is a binary search over the
+// blocks' first keys and one inside a block; an update is that plus a short memmove in one
+// block and O(log blocks) on the counts; the rows of a range are read from contiguous memory.
+// About 24 bytes a key, where a balanced tree of nodes costs 64 and misses the cache at every
+// step. A block splits when full and merges with (or borrows from) a neighbour when it falls
+// under a quarter, so no block runs nearly empty.
 class RankIndex {
   public:
     struct Key {
@@ -16,39 +25,74 @@ class RankIndex {
         std::uint32_t player = 0;  // the caller's number for the player; the last tie-break
     };
 
-    void insert(const Key& k) { tree_.insert(k); }
-    void erase(const Key& k) { tree_.erase(k); }
-    void clear() { tree_.clear(); }
-    std::size_t size() const { return tree_.size(); }
-    // 1 for the leader. The key must be in the board.
-    std::int32_t rankOf(const Key& k) const {
-        return static_cast<std::int32_t>(tree_.order_of_key(k)) + 1;
-    }
+    // A key already on the board is left as it is.
+    void insert(const Key& k);
+    // A key not on the board is no error: nothing changes.
+    void erase(const Key& k);
+    void clear();
+    std::size_t size() const { return size_; }
+    // 1 for the leader. For a key not on the board: the place it would take.
+    std::int32_t rankOf(const Key& k) const;
     // The row at a 1-based place, if the board is that long.
-    std::optional<Key> at(std::int32_t rank) const {
-        if (rank < 1 || static_cast<std::size_t>(rank) > tree_.size()) return std::nullopt;
-        return *tree_.find_by_order(static_cast<std::size_t>(rank - 1));
-    }
+    std::optional<Key> at(std::int32_t rank) const;
     // Rows from a 1-based place on, at most n of them, in order.
     template <class F>
     void forRange(std::int32_t first, std::int32_t n, F&& f) const {
         if (first < 1) first = 1;
-        if (n <= 0 || static_cast<std::size_t>(first) > tree_.size()) return;
-        auto it = tree_.find_by_order(static_cast<std::size_t>(first - 1));
-        for (std::int32_t r = first; it != tree_.end() && r < first + n; ++it, ++r) f(r, *it);
+        if (n <= 0 || static_cast<std::size_t>(first) > size_) return;
+        auto [b, i] = locate(static_cast<std::size_t>(first - 1));
+        std::int32_t r = first;
+        const std::int64_t end = std::int64_t{first} + n;
+        for (; b < blocks_.size(); ++b, i = 0) {
+            const Block& blk = blocks_[b];
+            for (; i < blk.size; ++i, ++r) {
+                if (r >= end) return;
+                f(r, unpack(blk.keys[i]));
+            }
+        }
     }
 
+    static constexpr std::uint32_t kBlockMax = 256;
+    static constexpr std::uint32_t kBlockMin = kBlockMax / 4;
+
   private:
-    struct Before {
-        bool operator()(const Key& a, const Key& b) const {
-            if (a.score != b.score) return a.score > b.score;
-            if (a.reachedAt != b.reachedAt) return a.reachedAt < b.reachedAt;
-            return a.player < b.player;
-        }
+    // A key as one 128-bit number whose plain order is the board's order, so a comparison is
+    // two integer compares the search can do without branches.
+    struct Packed {
+        std::uint64_t hi = 0;  // the score, flipped so higher comes first; reachedAt's top half
+        std::uint64_t lo = 0;  // reachedAt's bottom half; the player
     };
-    __gnu_pbds::tree<Key, __gnu_pbds::null_type, Before, __gnu_pbds::rb_tree_tag,
-                     __gnu_pbds::tree_order_statistics_node_update>
-        tree_;
+    static bool less(const Packed& a, const Packed& b) {
+        return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);
+    }
+    static bool same(const Packed& a, const Packed& b) { return a.hi == b.hi && a.lo == b.lo; }
+    static Packed pack(const Key& k);
+    static Key unpack(const Packed& p);
+    // How many of n sorted keys come before k.
+    static std::uint32_t lowerBound(const Packed* keys, std::uint32_t n, const Packed& k);
+
+    struct Block {
+        std::unique_ptr<Packed[]> keys;  // room for kBlockMax
+        std::uint32_t size = 0;
+    };
+    struct Place {
+        std::size_t block;
+        std::uint32_t index;
+    };
+
+    std::size_t blockFor(const Packed& k) const;  // the last block whose first key is <= k
+    Place locate(std::size_t pos) const;          // the 0-based row pos; pos < size()
+    std::size_t before(std::size_t block) const;  // keys in blocks [0, block)
+    void addCount(std::size_t block, std::int64_t delta);
+    void rebuildCounts();
+    void newBlock(std::size_t at);
+    void dropBlock(std::size_t at);
+    void refill(std::size_t block);  // after an erase left it under kBlockMin
+
+    std::vector<Block> blocks_;
+    std::vector<Packed> firsts_;          // blocks_[b].keys[0], together for a cache-warm search
+    std::vector<std::uint32_t> fenwick_;  // 1-based, over the block sizes
+    std::size_t size_ = 0;
 };
 
 }  // namespace qm::server
