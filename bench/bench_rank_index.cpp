@@ -1,6 +1,6 @@
 // The ranking board alone, at 10^6 players: one score update, one place, the top ten and the
 // rows around a player. bench/server/run-server-bench compares these with Redis doing the same
-// (ZADD, ZREVRANK, ZREVRANGE).
+// (ZADD, ZREVRANK, ZREVRANGE). BM_RankLoad fills a board the way the server starts.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -84,6 +84,23 @@ void BM_RankRowsAround(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RankRowsAround);
+
+// The server's start: every player filed one by one, in store order, so at random places.
+void BM_RankLoad(benchmark::State& state) {
+    std::mt19937 rng(19);
+    std::uniform_int_distribution<std::int32_t> score(0, 1'000'000);
+    std::uniform_int_distribution<std::int64_t> when(0, 1'000'000'000'000);
+    std::vector<RankIndex::Key> keys;
+    keys.reserve(kPlayers);
+    for (std::uint32_t i = 0; i < kPlayers; ++i) keys.push_back({when(rng), score(rng), i});
+    for (auto _ : state) {
+        RankIndex index;
+        for (const RankIndex::Key& k : keys) index.insert(k);
+        benchmark::DoNotOptimize(index.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kPlayers);
+}
+BENCHMARK(BM_RankLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -127,6 +127,30 @@ void RankIndex::insert(const Key& k) {
         } else if (i == 0) {
             // Before every key of the board (only block 0 has keys after its insert point).
             newBlock(b);
+        } else if (b > 0 && blocks_[b - 1].size < kBlockMax) {
+            // Hand the first key to the block before instead of splitting: the blocks stay
+            // fuller, and a board of a million players some megabytes smaller.
+            Block& prev = blocks_[b - 1];
+            Block& full = blocks_[b];
+            prev.keys[prev.size++] = full.keys[0];
+            std::memmove(full.keys.get(), full.keys.get() + 1, (kBlockMax - 1) * sizeof(Packed));
+            --full.size;
+            firsts_[b] = full.keys[0];
+            --i;
+            addCount(b - 1, 1);
+            addCount(b, -1);
+            reshaped = false;
+        } else if (b + 1 < blocks_.size() && blocks_[b + 1].size < kBlockMax) {
+            Block& full = blocks_[b];
+            Block& next = blocks_[b + 1];
+            std::memmove(next.keys.get() + 1, next.keys.get(), next.size * sizeof(Packed));
+            next.keys[0] = full.keys[kBlockMax - 1];
+            ++next.size;
+            --full.size;
+            firsts_[b + 1] = next.keys[0];
+            addCount(b + 1, 1);
+            addCount(b, -1);
+            reshaped = false;
         } else {
             constexpr std::uint32_t kHalf = kBlockMax / 2;
             newBlock(b + 1);

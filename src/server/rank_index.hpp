@@ -14,9 +14,9 @@ namespace qm::server {
 // the block sizes counts the keys before any block. Finding a key is a binary search over the
 // blocks' first keys and one inside a block; an update is that plus a short memmove in one
 // block and O(log blocks) on the counts; the rows of a range are read from contiguous memory.
-// About 24 bytes a key, where a balanced tree of nodes costs 64 and misses the cache at every
-// step. A block splits when full and merges with (or borrows from) a neighbour when it falls
-// under a quarter, so no block runs nearly empty.
+// About 22-28 bytes a key, where a balanced tree of nodes costs 64 and misses the cache at
+// every step. A full block hands a key to a neighbour with room, or else splits; a block that
+// falls under a quarter merges with (or borrows from) a neighbour, so none runs nearly empty.
 class RankIndex {
   public:
     struct Key {
