@@ -17,14 +17,14 @@ RankIndex::Packed RankIndex::pack(const Key& k) {
     // the score then puts the higher score first.
     const std::uint64_t at = static_cast<std::uint64_t>(k.reachedAt) ^ kSignBit64;
     const std::uint32_t score = ~(static_cast<std::uint32_t>(k.score) ^ kSignBit32);
-    return {(std::uint64_t{score} << 32) | (at >> 32), (at << 32) | k.player};
+    return {(std::uint64_t{score} << 32) | (at >> 32), (at << 32) | k.player, k.savedLevel, k.nick};
 }
 
 RankIndex::Key RankIndex::unpack(const Packed& p) {
     const std::uint32_t score = ~static_cast<std::uint32_t>(p.hi >> 32) ^ kSignBit32;
     const std::uint64_t at = (p.hi << 32) | (p.lo >> 32);
     return {static_cast<std::int64_t>(at ^ kSignBit64), static_cast<std::int32_t>(score),
-            static_cast<std::uint32_t>(p.lo)};
+            static_cast<std::uint32_t>(p.lo), p.savedLevel, p.nick};
 }
 
 std::uint32_t RankIndex::lowerBound(const Packed* keys, std::uint32_t n, const Packed& k) {

@@ -23,6 +23,11 @@ class RankIndex {
         std::int64_t reachedAt = 0;
         std::int32_t score = 0;
         std::uint32_t player = 0;  // the caller's number for the player; the last tie-break
+        // Carried with the key and not part of the order: what a row of the board shows
+        // besides its score, so the rows around a player are read without visiting each
+        // player elsewhere in memory.
+        std::int32_t savedLevel = 0;
+        std::uint32_t nick = 0;
     };
 
     // A key already on the board is left as it is.
@@ -61,6 +66,8 @@ class RankIndex {
     struct Packed {
         std::uint64_t hi = 0;  // the score, flipped so higher comes first; reachedAt's top half
         std::uint64_t lo = 0;  // reachedAt's bottom half; the player
+        std::int32_t savedLevel = 0;  // carried along, never compared
+        std::uint32_t nick = 0;
     };
     static bool less(const Packed& a, const Packed& b) {
         return a.hi < b.hi || (a.hi == b.hi && a.lo < b.lo);

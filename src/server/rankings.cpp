@@ -68,12 +68,12 @@ std::string Rankings::cleanNick(std::string_view nick) {
 
 RankIndex::Key Rankings::generalKey(std::uint32_t id) const {
     const Entry& e = players_[id];
-    return {e.reachedAt, e.score, id};
+    return {e.reachedAt, e.score, id, e.savedLevel, e.nick};
 }
 
 RankIndex::Key Rankings::weeklyKey(std::uint32_t id) const {
     const Entry& e = players_[id];
-    return {e.weekReachedAt, e.weekPoints, id};
+    return {e.weekReachedAt, e.weekPoints, id, e.savedLevel, e.nick};
 }
 
 Rankings::Entry& Rankings::slot(std::int64_t id) {
@@ -427,74 +427,34 @@ Rankings::Sketch Rankings::sketch(std::uint32_t self, std::shared_ptr<const Lead
 
 std::vector<Rankings::Sketch> Rankings::sketches(const std::vector<std::uint32_t>& selves,
                                                  const std::shared_ptr<const Leaders>& top) const {
-    // The rows' players and their nicknames lie all over memory. Every row of every sketch is
-    // found on the boards first, then each player and each nickname is asked of the memory
-    // before any of them is read, so the waits for them overlap instead of adding up.
-    struct Span {
-        const RankIndex* index = nullptr;
-        bool weekly = false;
-        std::uint32_t firstKey = 0;
-        std::uint32_t keyCount = 0;
-        std::int32_t firstRank = 0;
-    };
+    // Everything a row shows is carried by its key on the board, so the rows around a player
+    // are copied from one stretch of memory; the nicknames are read when the answer is
+    // written.
     const std::size_t perBoard = 2 * static_cast<std::size_t>(std::max(rowsAround_, 0)) + 1;
     std::vector<Sketch> out(selves.size());
-    std::vector<Span> spans(2 * selves.size());
-    std::vector<RankIndex::Key> keys;
-    keys.reserve(spans.size() * perBoard);
     for (std::size_t i = 0; i < selves.size(); ++i) {
         Sketch& s = out[i];
         s.self = selves[i];
         s.leaders = top;
+        s.nicks = &nicks_;
         if (s.self == 0) continue;
-        for (int b = 0; b < 2; ++b) {
-            const bool weekly = b == 1;
-            if (weekly && players_[s.self].week != week_) continue;
+        const Entry& self = players_[s.self];
+        s.nick = self.nick;
+        s.score = self.score;
+        s.rows.reserve(2 * perBoard);
+        for (const bool weekly : {false, true}) {
+            if (weekly && self.week != week_) continue;
             const RankIndex& index = weekly ? weekly_ : general_;
             Sketch::Board& board = weekly ? s.weekly : s.general;
             board.rank = index.rankOf(weekly ? weeklyKey(s.self) : generalKey(s.self));
             if (board.rank <= 10) continue;
-            Span& span = spans[2 * i + static_cast<std::size_t>(b)];
-            span.index = &index;
-            span.weekly = weekly;
-            span.firstRank = std::max(11, board.rank - rowsAround_);
-            span.firstKey = static_cast<std::uint32_t>(keys.size());
-            index.forRange(span.firstRank, board.rank + rowsAround_ - span.firstRank + 1,
-                           [&](std::int32_t, const RankIndex::Key& k) { keys.push_back(k); });
-            span.keyCount = static_cast<std::uint32_t>(keys.size()) - span.firstKey;
-        }
-    }
-    for (const RankIndex::Key& k : keys) __builtin_prefetch(&players_[k.player]);
-    for (const RankIndex::Key& k : keys) nicks_.prefetch(players_[k.player].nick);
-
-    for (std::size_t i = 0; i < selves.size(); ++i) {
-        Sketch& s = out[i];
-        if (s.self == 0) continue;
-        const std::string_view nick = nicks_.view(players_[s.self].nick);
-        s.rows.reserve(2 * perBoard);
-        s.nicks.reserve(nick.size() + 16 * 2 * perBoard);
-        s.nicks.append(nick);
-        s.nickLength = static_cast<std::uint32_t>(nick.size());
-        s.score = players_[s.self].score;
-        for (int b = 0; b < 2; ++b) {
-            const Span& span = spans[2 * i + static_cast<std::size_t>(b)];
-            if (span.index == nullptr) continue;
-            Sketch::Board& board = span.weekly ? s.weekly : s.general;
             board.firstRow = static_cast<std::uint32_t>(s.rows.size());
-            for (std::uint32_t j = 0; j < span.keyCount; ++j) {
-                const RankIndex::Key& k = keys[span.firstKey + j];
-                const Entry& e = players_[k.player];
-                const std::string_view rowNick = nicks_.view(e.nick);
-                Sketch::Row& row = s.rows.emplace_back();
-                row.rank = span.firstRank + static_cast<std::int32_t>(j);
-                row.player = k.player;
-                row.score = span.weekly ? e.weekPoints : e.score;
-                row.savedLevel = e.savedLevel;
-                row.nickAt = static_cast<std::uint32_t>(s.nicks.size());
-                row.nickLength = static_cast<std::uint32_t>(rowNick.size());
-                s.nicks.append(rowNick);
-            }
-            board.rowCount = span.keyCount;
+            const std::int32_t first = std::max(11, board.rank - rowsAround_);
+            index.forRange(first, board.rank + rowsAround_ - first + 1,
+                           [&](std::int32_t r, const RankIndex::Key& k) {
+                               s.rows.push_back({r, k.player, k.score, k.savedLevel, k.nick});
+                           });
+            board.rowCount = static_cast<std::uint32_t>(s.rows.size()) - board.firstRow;
         }
     }
     return out;
@@ -516,7 +476,7 @@ ResultData Rankings::toAnswer(const Sketch& s, const std::string& uid) {
             it.rank = row.rank;
             it.id = row.player;
             if (row.player == s.self) it.uid = uid;
-            it.nick.assign(s.nicks, row.nickAt, row.nickLength);
+            it.nick = s.nicks->view(row.nick);
             it.score = row.score;
             it.savedLevel = row.savedLevel;
         }
@@ -530,7 +490,7 @@ ResultData Rankings::toAnswer(const Sketch& s, const std::string& uid) {
     r.httpStatus = 200;
     r.resultCode = ResultCodes::SUCCESS;
     if (s.self != 0) {
-        r.nick.assign(s.nicks, 0, s.nickLength);
+        r.nick = s.nicks->view(s.nick);
         r.score = s.score;
     }
     return r;
@@ -591,8 +551,7 @@ std::string Rankings::toText(const Sketch& s, const std::string& uid) {
             if (i != b.firstRow) out.push_back(',');
             appendRow(out, row.rank, row.player,
                       row.player == s.self ? std::string_view(uid) : std::string_view(),
-                      std::string_view(s.nicks).substr(row.nickAt, row.nickLength), row.score,
-                      row.savedLevel);
+                      s.nicks->view(row.nick), row.score, row.savedLevel);
         }
         out.append("],\"rank\":");
         appendNumber(out, b.rank);
@@ -607,8 +566,7 @@ std::string Rankings::toText(const Sketch& s, const std::string& uid) {
     out.append(",\"httpStatus\":200,\"resultCode\":");
     appendNumber(out, ResultCodes::SUCCESS);
     out.append(",\"nick\":");
-    wire_detail::appendEscaped(
-        out, s.self != 0 ? std::string_view(s.nicks).substr(0, s.nickLength) : std::string_view());
+    wire_detail::appendEscaped(out, s.self != 0 ? s.nicks->view(s.nick) : std::string_view());
     out.append(",\"score\":");
     appendNumber(out, s.self != 0 ? s.score : 0);
     out.push_back('}');

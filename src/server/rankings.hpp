@@ -90,9 +90,9 @@ class Rankings {
     std::string uniqueNick(const std::string& wanted, std::int64_t self);
     std::vector<ScoreItem> leaders(const RankIndex& index, bool weekly) const;
 
-    // An answer as it leaves the boards' hold: places and plain rows, with the nicknames
-    // copied into one buffer, so the hold makes no string or record per row; whoever asked
-    // builds the records from it on its own thread (toAnswer).
+    // An answer as it leaves the boards' hold: places and plain rows, the nicknames as places
+    // in the arena (its texts never move or change), so the hold makes no string or record
+    // per row; whoever asked writes the answer from it on its own thread (toText, toAnswer).
     struct Leaders {
         std::vector<ScoreItem> general;
         std::vector<ScoreItem> weekly;
@@ -106,8 +106,7 @@ class Rankings {
             std::uint32_t player = 0;
             std::int32_t score = 0;
             std::int32_t savedLevel = 0;
-            std::uint32_t nickAt = 0;  // in nicks
-            std::uint32_t nickLength = 0;
+            TextArena::Ref nick = 0;
         };
         struct Board {
             std::int32_t rank = 0;  // 0: not on the board
@@ -116,11 +115,11 @@ class Rankings {
         };
         std::uint32_t self = 0;
         std::int32_t score = 0;
-        std::uint32_t nickLength = 0;  // the player's own nickname, first in nicks
+        TextArena::Ref nick = 0;  // the player's own
         Board general;
         Board weekly;
         std::vector<Row> rows;
-        std::string nicks;
+        const TextArena* nicks = nullptr;
         std::shared_ptr<const Leaders> leaders;
     };
     std::shared_ptr<const Leaders> leadersNow() const;

@@ -5,6 +5,10 @@
 
 namespace qm::server {
 
+TextArena::TextArena() {
+    blocks_.reserve(kMaxBlocks);
+}
+
 // Each text is its length (one byte below 128, else two) followed by its bytes; a text never
 // spans two blocks.
 TextArena::Ref TextArena::add(std::string_view text) {
@@ -12,8 +16,7 @@ TextArena::Ref TextArena::add(std::string_view text) {
     if (text.size() > kMaxText) throw std::length_error("text too long for the arena");
     const std::size_t head = text.size() < 128 ? 1 : 2;
     if (used_ + head + text.size() > kBlock) {
-        if (blocks_.size() >= (std::size_t{1} << 32) / kBlock)
-            throw std::length_error("text arena full");
+        if (blocks_.size() >= kMaxBlocks) throw std::length_error("text arena full");
         blocks_.push_back(std::make_unique<char[]>(kBlock));
         // Offset 0 of the first block stays unused, so no text has the empty text's ref.
         used_ = blocks_.size() == 1 ? 1 : 0;
@@ -41,8 +44,8 @@ std::string_view TextArena::view(Ref ref) const {
 }
 
 void TextArena::clear() {
+    // Only while no one reads: the blocks go, the room for their list stays.
     blocks_.clear();
-    blocks_.shrink_to_fit();
     used_ = kBlock;
 }
 

@@ -19,10 +19,12 @@ namespace qm::server {
 // Beside the key's own namespace, so the comparisons and messages inside GoogleTest find them.
 using Key = RankIndex::Key;
 static bool operator==(const Key& a, const Key& b) {
-    return a.score == b.score && a.reachedAt == b.reachedAt && a.player == b.player;
+    return a.score == b.score && a.reachedAt == b.reachedAt && a.player == b.player &&
+           a.savedLevel == b.savedLevel && a.nick == b.nick;
 }
 [[maybe_unused]] static void PrintTo(const Key& k, std::ostream* os) {
-    *os << "{score " << k.score << ", at " << k.reachedAt << ", player " << k.player << "}";
+    *os << "{score " << k.score << ", at " << k.reachedAt << ", player " << k.player << ", level "
+        << k.savedLevel << ", nick " << k.nick << "}";
 }
 
 namespace {
@@ -78,6 +80,10 @@ class Keys {
         k.reachedAt = pick(0, 9) == 0 ? kTimes[pick(0, 4)] : pick(0, 60);
         k.player = pick(0, 9) == 0 ? std::numeric_limits<std::uint32_t>::max()
                                    : static_cast<std::uint32_t>(pick(0, 1'000'000));
+        // What the key carries comes back with it, to the ends of its range too.
+        k.savedLevel = pick(std::numeric_limits<std::int32_t>::min(),
+                            std::numeric_limits<std::int32_t>::max());
+        k.nick = pick(std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max());
         return k;
     }
     template <class T>
