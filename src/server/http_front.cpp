@@ -15,6 +15,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <type_traits>
@@ -100,6 +102,33 @@ struct Loop {
     asio::executor_work_guard<asio::io_context::executor_type> open = asio::make_work_guard(io);
     std::unordered_set<Connection*> connections;
     bool stopping = false;
+
+    // Work handed over from other threads (the answers of score saves, which come in groups):
+    // a burst wakes the loop once, not once for each answer.
+    void deliver(std::function<void()> job) {
+        bool wake = false;
+        {
+            std::lock_guard lock(inboxMutex);
+            inbox.push_back(std::move(job));
+            wake = !drainPosted;
+            drainPosted = true;
+        }
+        if (wake) asio::post(io, [this] { drainInbox(); });
+    }
+
+  private:
+    void drainInbox() {
+        std::vector<std::function<void()>> jobs;
+        {
+            std::lock_guard lock(inboxMutex);
+            jobs.swap(inbox);
+            drainPosted = false;
+        }
+        for (auto& job : jobs) job();
+    }
+    std::mutex inboxMutex;
+    std::vector<std::function<void()>> inbox;
+    bool drainPosted = false;
 };
 
 // One client connection: reads a request, hands it to the service, sends the answer, and
@@ -213,11 +242,14 @@ class Session final : public Connection, public std::enable_shared_from_this<Ses
         // from this connection's loop, which stays up until it comes.
         auto loop =
             asio::prefer(loop_.io.get_executor(), asio::execution::outstanding_work.tracked);
-        service_.handle(api_, std::move(r),
-                        [self = this->shared_from_this(), loop](std::function<HttpReply()> make) {
-                            asio::dispatch(
-                                loop, [self, make = std::move(make)] { self->answer(make()); });
-                        });
+        service_.handle(
+            api_, std::move(r),
+            [self = this->shared_from_this(), loop](std::function<HttpReply()> make) {
+                if (self->loop_.io.get_executor().running_in_this_thread())
+                    return self->answer(make());
+                // The tracked executor keeps the loop up until the answer is out.
+                self->loop_.deliver([self, loop, make = std::move(make)] { self->answer(make()); });
+            });
     }
 
     void answer(HttpReply reply) {
