@@ -210,7 +210,7 @@ void Rankings::answerLoop() {
         batch.swap(answered_);
         lock.unlock();
         for (Pending* p : batch) {
-            // The records are built by whoever receives the answer, not here.
+            // The text is written by whoever receives the answer, not here.
             std::shared_ptr<const Pending> done(p);
             try {
                 done->done(Answer(done));
@@ -353,9 +353,9 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
         general_.insert(generalKey(id));
         if (e.week == week_) weekly_.insert(weeklyKey(id));
     }
-    // Places and rows are taken here, in the one hold; each caller turns its sketch into
-    // records after its wake-up, without holding anything. The leaders are the same for the
-    // whole group: walked once.
+    // Places and rows are taken here, in the one hold; each answer's text is written from its
+    // sketch after the caller's wake-up, without holding anything. The leaders are the same
+    // for the whole group: walked and written once.
     std::vector<std::uint32_t> selves;
     selves.reserve(rows.size());
     for (const RankedPlayer& row : rows) selves.push_back(static_cast<std::uint32_t>(row.id));
