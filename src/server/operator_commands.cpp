@@ -1,6 +1,5 @@
 #include "server/operator_commands.hpp"
 
-#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -238,8 +237,6 @@ int usageError(const std::string& what, const char* command) {
     return 2;
 }
 
-constexpr int kMallocArenas = 4;
-
 int serve(const CommandLine& c) {
     // Signals are taken by one thread of ours, never by a worker in the middle of a request;
     // blocked before any thread starts, so every thread inherits the mask.
@@ -249,11 +246,6 @@ int serve(const CommandLine& c) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
-    // glibc gives each of the many worker threads a malloc arena of its own (up to eight per
-    // core), and each keeps the memory its requests freed; a few shared ones hold the
-    // server's memory down with little waiting, since small blocks come from per-thread
-    // caches anyway. An operator's MALLOC_ARENA_MAX still decides.
-    if (!std::getenv("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, kMallocArenas);
 
     auto ctx = open(c, true);
     if (!ctx) return 1;
