@@ -356,18 +356,16 @@ std::vector<Rankings::Pending*> Rankings::writeGroup(const std::vector<Pending*>
     // Places and rows are taken here, in the one hold; each answer's text is written from its
     // sketch after the caller's wake-up, without holding anything. The leaders are the same
     // for the whole group: walked and written once.
-    std::vector<std::uint32_t> selves;
-    selves.reserve(rows.size());
-    for (const RankedPlayer& row : rows) selves.push_back(static_cast<std::uint32_t>(row.id));
-    std::vector<Sketch> answers = sketches(selves, leadersNow());
-    for (std::size_t i = 0; i < rows.size(); ++i) taken[i]->answer = std::move(answers[i]);
+    const std::shared_ptr<const Leaders> top = leadersNow(true);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        taken[i]->answer = sketch(static_cast<std::uint32_t>(rows[i].id), top);
     return later;
 }
 
 ResultData Rankings::fetch(const std::string& uid, std::int64_t now) {
     auto build = [&] {
         const std::uint32_t id = known(uid);
-        return sketch(id, leadersNow());
+        return sketch(id, leadersNow(false));
     };
     Sketch s;
     {
@@ -411,53 +409,45 @@ std::vector<ScoreItem> Rankings::leaders(const RankIndex& index, bool weekly) co
     return out;
 }
 
-std::shared_ptr<const Rankings::Leaders> Rankings::leadersNow() const {
+std::shared_ptr<const Rankings::Leaders> Rankings::leadersNow(bool withTexts) const {
     auto top = std::make_shared<Leaders>();
     top->general = leaders(general_, false);
     top->weekly = leaders(weekly_, true);
-    top->generalText = writeJson(top->general);
-    top->weeklyText = writeJson(top->weekly);
+    if (withTexts) {
+        top->generalText = writeJson(top->general);
+        top->weeklyText = writeJson(top->weekly);
+    }
     return top;
 }
 
 Rankings::Sketch Rankings::sketch(std::uint32_t self, std::shared_ptr<const Leaders> top) const {
-    std::vector<Sketch> one = sketches({self}, std::move(top));
-    return std::move(one.front());
-}
-
-std::vector<Rankings::Sketch> Rankings::sketches(const std::vector<std::uint32_t>& selves,
-                                                 const std::shared_ptr<const Leaders>& top) const {
     // Everything a row shows is carried by its key on the board, so the rows around a player
     // are copied from one stretch of memory; the nicknames are read when the answer is
     // written.
-    const std::size_t perBoard = 2 * static_cast<std::size_t>(std::max(rowsAround_, 0)) + 1;
-    std::vector<Sketch> out(selves.size());
-    for (std::size_t i = 0; i < selves.size(); ++i) {
-        Sketch& s = out[i];
-        s.self = selves[i];
-        s.leaders = top;
-        s.nicks = &nicks_;
-        if (s.self == 0) continue;
-        const Entry& self = players_[s.self];
-        s.nick = self.nick;
-        s.score = self.score;
-        s.rows.reserve(2 * perBoard);
-        for (const bool weekly : {false, true}) {
-            if (weekly && self.week != week_) continue;
-            const RankIndex& index = weekly ? weekly_ : general_;
-            Sketch::Board& board = weekly ? s.weekly : s.general;
-            board.rank = index.rankOf(weekly ? weeklyKey(s.self) : generalKey(s.self));
-            if (board.rank <= 10) continue;
-            board.firstRow = static_cast<std::uint32_t>(s.rows.size());
-            const std::int32_t first = std::max(11, board.rank - rowsAround_);
-            index.forRange(first, board.rank + rowsAround_ - first + 1,
-                           [&](std::int32_t r, const RankIndex::Key& k) {
-                               s.rows.push_back({r, k.player, k.score, k.savedLevel, k.nick});
-                           });
-            board.rowCount = static_cast<std::uint32_t>(s.rows.size()) - board.firstRow;
-        }
+    Sketch s;
+    s.self = self;
+    s.leaders = std::move(top);
+    s.nicks = &nicks_;
+    if (self == 0) return s;
+    const Entry& e = players_[self];
+    s.nick = e.nick;
+    s.score = e.score;
+    s.rows.reserve(2 * static_cast<std::size_t>(2 * std::max(rowsAround_, 0) + 1));
+    for (const bool weekly : {false, true}) {
+        if (weekly && e.week != week_) continue;
+        const RankIndex& index = weekly ? weekly_ : general_;
+        Sketch::Board& board = weekly ? s.weekly : s.general;
+        board.rank = index.rankOf(weekly ? weeklyKey(self) : generalKey(self));
+        if (board.rank <= 10) continue;
+        board.firstRow = static_cast<std::uint32_t>(s.rows.size());
+        const std::int32_t first = std::max(11, board.rank - rowsAround_);
+        index.forRange(first, board.rank + rowsAround_ - first + 1,
+                       [&](std::int32_t r, const RankIndex::Key& k) {
+                           s.rows.push_back({r, k.player, k.score, k.savedLevel, k.nick});
+                       });
+        board.rowCount = static_cast<std::uint32_t>(s.rows.size()) - board.firstRow;
     }
-    return out;
+    return s;
 }
 
 ResultData Rankings::toAnswer(const Sketch& s, const std::string& uid) {
@@ -498,26 +488,22 @@ ResultData Rankings::toAnswer(const Sketch& s, const std::string& uid) {
 
 namespace {
 
-void appendNumber(std::string& out, std::int64_t n) {
-    wire_detail::append(out, n);
-}
-
 // One row of a list, with the fields a ScoreItem of the boards has set and the rest at their
 // defaults, in the record's order.
 void appendRow(std::string& out, std::int32_t rank, std::int64_t id, std::string_view uid,
                std::string_view nick, std::int32_t score, std::int32_t savedLevel) {
     out.append("{\"rank\":");
-    appendNumber(out, rank);
+    wire_detail::append(out, rank);
     out.append(",\"id\":");
-    appendNumber(out, id);
+    wire_detail::append(out, id);
     out.append(",\"uid\":");
     wire_detail::appendEscaped(out, uid);
     out.append(",\"nick\":");
     wire_detail::appendEscaped(out, nick);
     out.append(",\"nickn\":\"\",\"score\":");
-    appendNumber(out, score);
+    wire_detail::append(out, score);
     out.append(",\"lastScore\":0,\"httpStatus\":0,\"resultCode\":0,\"savedLevel\":");
-    appendNumber(out, savedLevel);
+    wire_detail::append(out, savedLevel);
     out.append(",\"level\":\"\",\"appver\":\"\",\"diamond\":\"\",\"screen\":\"\"}");
 }
 
@@ -531,10 +517,11 @@ std::string Rankings::toText(const Sketch& s, const std::string& uid) {
     auto board = [&](const std::vector<ScoreItem>& top, const std::string& topText,
                      const Sketch::Board& b) {
         out.append("{\"top10\":");
+        // The shared text, unless the player is among the leaders (their row names the uid).
         const bool selfOnTop = s.self != 0 && std::any_of(top.begin(), top.end(), [&](auto& it) {
                                    return it.id == s.self;
                                });
-        if (!selfOnTop) {
+        if (!selfOnTop && !topText.empty()) {
             out.append(topText);
         } else {
             out.push_back('[');
@@ -554,9 +541,9 @@ std::string Rankings::toText(const Sketch& s, const std::string& uid) {
                       s.nicks->view(row.nick), row.score, row.savedLevel);
         }
         out.append("],\"rank\":");
-        appendNumber(out, b.rank);
+        wire_detail::append(out, b.rank);
         out.append(",\"httpStatus\":200,\"resultCode\":");
-        appendNumber(out, ResultCodes::SUCCESS);
+        wire_detail::append(out, ResultCodes::SUCCESS);
         out.append(",\"iosres\":false}");
     };
     out.append("{\"weekly\":");
@@ -564,11 +551,11 @@ std::string Rankings::toText(const Sketch& s, const std::string& uid) {
     out.append(",\"general\":");
     board(s.leaders->general, s.leaders->generalText, s.general);
     out.append(",\"httpStatus\":200,\"resultCode\":");
-    appendNumber(out, ResultCodes::SUCCESS);
+    wire_detail::append(out, ResultCodes::SUCCESS);
     out.append(",\"nick\":");
     wire_detail::appendEscaped(out, s.self != 0 ? s.nicks->view(s.nick) : std::string_view());
     out.append(",\"score\":");
-    appendNumber(out, s.self != 0 ? s.score : 0);
+    wire_detail::append(out, s.self != 0 ? s.score : 0);
     out.push_back('}');
     room = std::max(room, std::min<std::size_t>(out.size(), 64 * 1024));
     return out;

@@ -96,7 +96,8 @@ class Rankings {
     struct Leaders {
         std::vector<ScoreItem> general;
         std::vector<ScoreItem> weekly;
-        // Their JSON lists, written once for every answer that shares them.
+        // Their JSON lists, written once for every answer that shares them (empty: not
+        // written).
         std::string generalText;
         std::string weeklyText;
     };
@@ -122,10 +123,9 @@ class Rankings {
         const TextArena* nicks = nullptr;
         std::shared_ptr<const Leaders> leaders;
     };
-    std::shared_ptr<const Leaders> leadersNow() const;
+    // withTexts: also their JSON lists, for answers written by toText.
+    std::shared_ptr<const Leaders> leadersNow(bool withTexts) const;
     Sketch sketch(std::uint32_t self, std::shared_ptr<const Leaders> top) const;
-    std::vector<Sketch> sketches(const std::vector<std::uint32_t>& selves,
-                                 const std::shared_ptr<const Leaders>& top) const;
     static ResultData toAnswer(const Sketch& s, const std::string& uid);
     static std::string toText(const Sketch& s, const std::string& uid);
     Entry& slot(std::int64_t id);

@@ -199,12 +199,7 @@ void ScoreJournal::replay(const std::function<void(const RankedPlayer&)>& row,
     }
 }
 
-void ScoreJournal::dropLeftovers() {
-    for (std::uint64_t n : leftovers())
-        if (n != segment_ || fd_ < 0) drop(n);
-}
-
-void ScoreJournal::finish() {
+void ScoreJournal::dropAll() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     for (std::uint64_t n : leftovers()) drop(n);

@@ -35,10 +35,9 @@ class ScoreJournal {
     // told to warn with the file and the offset.
     void replay(const std::function<void(const RankedPlayer&)>& row,
                 const std::function<void(const std::string&)>& warn) const;
-    // Removes the segments replay read.
-    void dropLeftovers();
-    // Closes the open segment and removes every one, once all their rows are folded.
-    void finish();
+    // Closes the open segment, if any, and removes every segment: once all their rows are
+    // folded (after replay, or when the store closes).
+    void dropAll();
 
     // Opens a new segment for appending, numbered after every one on disk.
     void start();

@@ -248,7 +248,7 @@ SqliteStore::~SqliteStore() {
         try {
             foldNow();
             std::lock_guard lock(journalMutex_);
-            journal_->finish();
+            journal_->dropAll();
         } catch (const std::exception& e) {
             ServerLog::warn(std::string("scores left in the journal for the next start: ") +
                             e.what());
@@ -292,7 +292,7 @@ void SqliteStore::openJournal(const std::string& path) {
         ServerLog::info("score journal: " + std::to_string(left.size()) +
                         " players saved before the last stop folded into the store");
     }
-    journal->dropLeftovers();
+    journal->dropAll();
     {
         std::lock_guard lock(mutex_);
         Query q(*this, "SELECT COALESCE(MAX(id), 0) + 1 FROM players");
