@@ -17,8 +17,10 @@ namespace qm {
 
 namespace wire_detail {
 
+// A field's place in the record is prefix + name ("hints.count", "items[]"); it is only put
+// together for the reason of a refusal, so a body that fits costs no text per field.
 template <class T>
-bool typeFits(const Json& j, std::string& why, const std::string& where);
+bool typeFits(const Json& j, std::string& why, std::string_view prefix, std::string_view name);
 
 struct Checker {
     const Json* obj;
@@ -30,14 +32,15 @@ struct Checker {
         if (!ok) return;
         auto it = obj->find(name);
         if (it == obj->end() || it->is_null()) return;
-        ok = typeFits<T>(*it, *why, prefix + name);
+        ok = typeFits<T>(*it, *why, prefix, name);
     }
 };
 
 template <class T>
-bool typeFits(const Json& j, std::string& why, const std::string& where) {
+bool typeFits(const Json& j, std::string& why, std::string_view prefix, std::string_view name) {
+    auto where = [&] { return std::string(prefix).append(name); };
     auto wrong = [&](const char* want) {
-        why = "\"" + where + "\" is not " + want;
+        why = "\"" + where() + "\" is not " + want;
         return false;
     };
     if constexpr (std::is_same_v<T, bool>) {
@@ -67,12 +70,12 @@ bool typeFits(const Json& j, std::string& why, const std::string& where) {
     } else if constexpr (json_detail::IsVector<T>::value) {
         if (!j.is_array()) return wrong("a list");
         for (const auto& e : j)
-            if (!typeFits<typename T::value_type>(e, why, where + "[]")) return false;
+            if (!typeFits<typename T::value_type>(e, why, where(), "[]")) return false;
         return true;
     } else {
         if (!j.is_object()) return wrong("an object");
         T probe{};
-        Checker c{&j, &why, where.empty() ? std::string() : where + "."};
+        Checker c{&j, &why, prefix.empty() && name.empty() ? std::string() : where() + "."};
         probe.visit(c);
         return c.ok;
     }
@@ -93,7 +96,7 @@ bool readStrict(std::string_view text, T& out, std::string& why) {
         why = "not a JSON object";
         return false;
     }
-    if (!wire_detail::typeFits<T>(*j, why, "")) return false;
+    if (!wire_detail::typeFits<T>(*j, why, "", "")) return false;
     if (!fromJson(*j, out)) {
         why = "not a record";
         return false;
